@@ -1,0 +1,24 @@
+#include <cstdio>
+#include <new>
+
+#include "app/scene_table.hpp"
+#include "console/console.hpp"
+#include "console/posix_terminal.hpp"
+#include "engine/scene_runner.hpp"
+
+int main() {
+    try {
+        zuba::PosixTerminal terminal;
+        zuba::Console console(terminal);
+        zuba::SceneRunner runner(console, zuba::gameScenes);
+        try {
+            runner.run();
+        } catch (const zuba::RunEnded&) {
+            return 0;
+        }
+    } catch (const std::bad_alloc&) {
+        // Too little memory to start: the report has no address and waits for no key.
+        std::fputs("\r\nOut of memory\r\n", stdout);
+    }
+    return 0;
+}

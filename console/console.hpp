@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/failure.hpp"
+#include "console/key.hpp"
+#include "console/key_decoder.hpp"
+#include "console/key_queue.hpp"
+#include "console/line_editor.hpp"
+#include "console/renderer.hpp"
+#include "console/screen.hpp"
+#include "console/terminal_io.hpp"
+
+namespace zuba {
+
+// Thrown by endProgram once the terminal has been given back; the program's
+// entry catches it and ends with exit status 0.
+struct RunEnded {};
+
+// The PC's text display and keyboard, as every scene of the game uses them.
+// The operations change the screen model and take keys from the queue; the
+// terminal is brought up to date each time the console is about to wait.
+class Console {
+public:
+    explicit Console(TerminalIo& io);
+
+    void clearScreen();
+    void setColor(int colour);
+    void locate(int row, int column);
+    void printLine(std::string_view text);
+    // The oldest waiting key's text; empty when none came.
+    KeyText pollKey();
+    std::string inputLine(std::string_view prompt);
+    std::int16_t inputNumber(std::string_view prompt);
+    void pause(std::int32_t steps);
+    [[noreturn]] void endProgram();
+
+    const Screen& screen() const { return screen_; }
+
+private:
+    // Where a failure happened, shown as the segment of its address.
+    enum class Operation : std::uint8_t { SetColor = 1, Locate, InputLine, InputNumber };
+    // The moments at which the console is about to wait.
+    enum class Moment : std::uint8_t { KeyPoll, LineStart, LineKey, Pause, End };
+
+    std::string_view readLine(std::string_view prompt, std::string_view after, Operation operation);
+    void retry(std::string_view message);
+    void writeText(std::string_view text);
+
+    Key nextLineKey(Operation operation);
+    bool waitForInput();
+    void readAvailableInput();
+    void takeBytes(std::span<const std::uint8_t> bytes);
+    void discardWaitingKeys();
+
+    void present(Moment moment);
+    void presentFrame(Moment moment);
+    void presentSnapshot();
+    CursorLook cursorLook() const;
+    bool interactive() const { return io_.keysFromTerminal() && io_.screenIsTerminal(); }
+
+    [[noreturn]] void fail(Failure failure, Operation operation);
+    [[noreturn]] void breakRun();
+    void hitAnyKey();
+
+    TerminalIo& io_;
+    Screen screen_;
+    KeyQueue keys_;
+    KeyDecoder decoder_;
+    LineEditor editor_;
+    Renderer renderer_;
+    std::string output_;        // the frame or snapshot being put together, reused
+    std::string lastSnapshot_;  // the last snapshot written
+    std::uint16_t operations_ = 0;  // console operations so far: the offset of a failure's address
+    bool begun_ = false;        // the first frame has been sent
+    bool editing_ = false;      // a typed line is being read: the cursor shows
+    bool beepPending_ = false;
+    bool screenGone_ = false;   // writing to the screen failed: nothing more is sent
+};
+
+}  // namespace zuba

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "console/key_queue.hpp"
+
+namespace zuba {
+
+// Turns the bytes that a terminal sends into PC keys. It does no I/O and reads
+// no clock: bytes come in with the time at which they were read, and expire()
+// tells it that time has passed. A lone Esc stays pending until another byte
+// comes or its wait runs out; a started escape sequence waits longer, and one
+// that never completes is dropped whole, never played back as letters.
+class KeyDecoder {
+public:
+    using Millis = std::int64_t;  // a monotonic time in milliseconds
+
+    static constexpr Millis escWait = 50;        // a lone ESC is the Esc key after this long
+    static constexpr Millis sequenceWait = 1000; // a started sequence is dropped after this long
+    static constexpr std::size_t longestSequence = 64;
+
+    // Decodes the bytes read at `now`, adding finished keys to `keys`.
+    void feed(std::span<const std::uint8_t> bytes, Millis now, KeyQueue& keys);
+
+    // Resolves what is pending if its wait has run out by `now`.
+    void expire(Millis now, KeyQueue& keys);
+
+    // When expire() must be called next, if anything is pending.
+    std::optional<Millis> deadline() const;
+
+private:
+    enum class State : std::uint8_t {
+        Ground,         // between keys
+        Utf8,           // inside a multi-byte UTF-8 character
+        Escape,         // after ESC
+        AltEscape,      // after ESC ESC: an Esc key, or Alt held with a sequence's key
+        Csi,            // inside ESC [ ...
+        Ss3,            // inside ESC O ...
+        LinuxFunction,  // after ESC [ [, which the Linux console puts before F1 to F5
+        Oversized,      // inside a sequence too long to keep, skipped up to its final byte
+        String,         // inside an OSC, DCS, APC, PM or SOS string
+        StringEsc,      // ESC seen inside a string: the start of its terminator
+    };
+
+    // ESC, the introducer and the final byte count towards the longest
+    // sequence too; only the bytes between them are kept.
+    static constexpr std::size_t bodyCapacity = longestSequence - 3;
+
+    void step(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void ground(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void startUtf8(std::uint8_t lead);
+    void utf8(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void escape(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void altEscape(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void sequence(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void linuxFunction(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void oversized(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void string(std::uint8_t byte);
+    void stringEsc(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void abandon(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void finishSequence(std::uint8_t final, KeyQueue& keys);
+    void enter(State state, Millis now);
+    void reset();
+
+    State state_ = State::Ground;
+    Millis startedAt_ = 0;    // when the pending ESC, sequence or string began
+    bool alt_ = false;        // the sequence had an extra ESC in front: Alt held
+    std::uint8_t body_[bodyCapacity] = {};  // the bytes of a sequence after its introducer
+    std::size_t bodyLength_ = 0;
+    char32_t utf8Char_ = 0;   // the character decoded so far
+    int utf8Left_ = 0;        // continuation bytes still expected
+    char32_t utf8Min_ = 0;    // the smallest character its length may encode
+};
+
+}  // namespace zuba

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <termios.h>
+
+#include "console/terminal_io.hpp"
+
+namespace zuba {
+
+// The real terminal: standard input for the keys, standard output for the
+// screen. A terminal on the keys side is put into raw mode, so that Ctrl-C,
+// Ctrl-Z, Ctrl-\ and the flow-control keys reach the game as keys; its
+// settings are changed without flushing, so keys typed before the start are
+// kept, and given back at the end. SIGTERM, SIGHUP, SIGINT and SIGQUIT sent
+// from outside end the run the ordinary way, terminal restored.
+class PosixTerminal final : public TerminalIo {
+public:
+    PosixTerminal();
+    ~PosixTerminal() override;
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+    bool keysFromTerminal() const override { return keysAreTerminal_; }
+    bool screenIsTerminal() const override { return screenIsTerminal_; }
+    ReadResult read(std::span<std::uint8_t> buffer, std::optional<Millis> deadline) override;
+    Millis now() override;
+    bool write(std::string_view bytes) override;
+    bool sleepMicroseconds(std::int64_t microseconds) override;
+    void restore() override;
+
+private:
+    void enterRawMode();
+
+    bool keysAreTerminal_ = false;
+    bool screenIsTerminal_ = false;
+    bool rawMode_ = false;  // the keys' terminal is in raw mode and must be given back
+    termios saved_{};       // the keys' terminal settings from before the run
+    int wakeRead_ = -1;     // a signal handler's byte arrives here and wakes the wait
+    int wakeWrite_ = -1;
+};
+
+}  // namespace zuba

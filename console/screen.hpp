@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace zuba {
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+inline constexpr int windowLastRow = 24;  // rows 1 to 24 scroll; row 25 stands outside the text window
+inline constexpr int labelRow = 25;
+
+// One character cell: a code page 437 code and the colour number (0 to 31)
+// it was written in.
+struct Cell {
+    std::uint8_t character = ' ';
+    std::uint8_t colour = 7;
+    friend constexpr bool operator==(Cell, Cell) = default;
+};
+
+// The 80 by 25 text display as plain data: cells, cursor, current colour and
+// the function-key label line. Every console operation that draws changes only
+// this model; the terminal is brought up to date from it.
+class Screen {
+public:
+    using Row = std::array<Cell, screenColumns>;
+
+    Screen();
+
+    const Cell& at(int row, int column) const { return rows_[row - 1][column - 1]; }
+    const Row& row(int row) const { return rows_[row - 1]; }
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }  // 81 after a character written in column 80
+    std::uint8_t colour() const { return colour_; }
+    bool labelLineOn() const { return labelLineOn_; }
+
+    void clear();
+    void setColour(std::uint8_t colour) { colour_ = colour; }
+    void moveCursor(int row, int column);
+    void writeCharacter(std::uint8_t character);
+    void endLine();
+    void printLine(std::string_view text);
+    void toggleLabelLine();
+    void blankLabelRow();
+    // Moves rows 2 to 24 up by one and blanks row 24; row 25 stays.
+    void scrollWindow();
+
+    static constexpr bool validColour(int colour) { return colour >= 0 && colour <= 31; }
+    bool validPlace(int row, int column) const;
+
+private:
+    void drawLabelLine();
+    void blankRow(int row);
+
+    std::array<Row, screenRows> rows_{};
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    std::uint8_t colour_ = 7;
+    bool labelLineOn_ = false;
+};
+
+}  // namespace zuba

@@ -1,0 +1,293 @@
+#include "console/console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_terminal.hpp"
+
+namespace zuba {
+namespace {
+
+using testing::FakeTerminal;
+
+std::string rowText(const Screen& screen, int row) {
+    std::string text;
+    for (int c = 1; c <= screenColumns; ++c) text += static_cast<char>(screen.at(row, c).character);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// A console on a fake terminal, with keys either from a terminal (decoded
+// escape sequences) or from a pipe (one byte a key).
+struct ConsoleOn {
+    FakeTerminal terminal;
+    Console console{terminal};
+    explicit ConsoleOn(bool keysFromTerminal = true, bool screenIsTerminal = true)
+        : terminal(keysFromTerminal, screenIsTerminal) {}
+};
+
+template <typename Operation>
+bool endsTheRun(Operation operation) {
+    try {
+        operation();
+    } catch (const RunEnded&) {
+        return true;
+    }
+    return false;
+}
+
+TEST(PollKey, GivesTheEmptyTextWhenNoKeyWaits) {
+    ConsoleOn on;
+    EXPECT_TRUE(on.console.pollKey().empty());
+}
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+class PollKeyTexts : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PollKeyTexts, AsThePcGivesThem) {
+    ConsoleOn on;
+    on.terminal.type(GetParam().bytes);
+    EXPECT_EQ(on.console.pollKey().view(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PollKeyTexts,
+                         ::testing::Values(KeyCase{"letter_as_typed", "K", "K"},
+                                           KeyCase{"f1", "\x1bOP", std::string("\0\x3b", 2)},
+                                           KeyCase{"up", "\x1b[A", std::string("\0\x48", 2)},
+                                           KeyCase{"enter", "\r", "\r"},
+                                           KeyCase{"ctrl_c_is_a_key", "\x03", "\x03"},
+                                           KeyCase{"backspace_127", "\x7f", "\x08"},
+                                           KeyCase{"a_umlaut_in_code_page_437", "\xc3\xa4", "\x84"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PollKey, TakesKeysInTheOrderPressedAndDropsCtrlBreak) {
+    ConsoleOn on;
+    on.terminal.type("1");
+    on.terminal.type("\x1b[57362;5u");  // Ctrl+Pause in the kitty protocol: Ctrl-Break
+    on.terminal.type("2");
+    EXPECT_EQ(on.console.pollKey(), "1");
+    EXPECT_EQ(on.console.pollKey(), "2");
+    EXPECT_TRUE(on.console.pollKey().empty());
+}
+
+TEST(PollKey, EscAloneArrivesOnceItsWaitIsOver) {
+    ConsoleOn on;
+    on.terminal.type("\x1b");
+    EXPECT_TRUE(on.console.pollKey().empty());
+    EXPECT_EQ(on.console.pollKey(), "\x1b");
+}
+
+TEST(PollKey, KeysPressedDuringAPauseWaitForTheNextPoll) {
+    ConsoleOn on;
+    on.terminal.type("ab", 10);
+    on.console.pause(35000);
+    EXPECT_EQ(on.terminal.sleptMicroseconds(), 70000);
+    EXPECT_EQ(on.console.pollKey(), "a");
+    EXPECT_EQ(on.console.pollKey(), "b");
+}
+
+TEST(PollKey, FromAPipeEachByteIsAKeyAndTheEndOfInputEndsTheRun) {
+    ConsoleOn on(false, false);
+    on.terminal.type("\x1b[A");
+    on.terminal.endInputAfterScript();
+    EXPECT_EQ(on.console.pollKey(), "\x1b");
+    EXPECT_EQ(on.console.pollKey(), "[");
+    EXPECT_EQ(on.console.pollKey(), "A");
+    EXPECT_TRUE(endsTheRun([&] { on.console.pollKey(); }));
+    EXPECT_TRUE(on.terminal.restored());
+}
+
+TEST(Pause, CountsStepsAndWritesNothing) {
+    ConsoleOn on;
+    on.console.pause(0);
+    on.console.pause(-5);
+    EXPECT_EQ(on.terminal.sleptMicroseconds(), 0);
+    on.console.pause(35000);
+    EXPECT_EQ(on.terminal.sleptMicroseconds(), 70000);
+    ConsoleOn snapshots(false, false);
+    snapshots.console.pause(35000);
+    EXPECT_EQ(snapshots.terminal.sleptMicroseconds(), 0);
+    EXPECT_EQ(snapshots.terminal.written(), "");
+}
+
+TEST(InputLine, ShowsThePromptAloneAndGivesTheAnswer) {
+    ConsoleOn on;
+    on.console.locate(3, 1);
+    on.terminal.type("  Matti  \r");
+    EXPECT_EQ(on.console.inputLine("   your name : "), "Matti");
+    EXPECT_EQ(rowText(on.console.screen(), 3), "   your name :   Matti");
+    EXPECT_EQ(on.console.screen().cursorRow(), 4);
+    EXPECT_EQ(on.console.screen().cursorColumn(), 1);
+}
+
+TEST(InputLine, AsksAgainForTwoNamesAndTakesThemQuoted) {
+    ConsoleOn on;
+    on.terminal.type("a, b\r\"a, b\"\r");
+    EXPECT_EQ(on.console.inputLine("? "), "a, b");
+    const Screen& s = on.console.screen();
+    EXPECT_EQ(rowText(s, 1), "? a, b");
+    EXPECT_EQ(rowText(s, 2), "");
+    EXPECT_EQ(rowText(s, 3), "Redo from start");
+    EXPECT_EQ(rowText(s, 4), "? \"a, b\"");
+}
+
+TEST(InputLine, EnterAloneGivesTheEmptyText) {
+    ConsoleOn on;
+    on.terminal.type("\r");
+    EXPECT_EQ(on.console.inputLine("x"), "");
+}
+
+TEST(InputNumber, RetryLayoutForAWordOnRowTwelve) {
+    ConsoleOn on;
+    on.console.locate(12, 1);
+    on.terminal.type("abc\r 1 2 \r");
+    EXPECT_EQ(on.console.inputNumber("   Press Enter"), 12);
+    const Screen& s = on.console.screen();
+    EXPECT_EQ(rowText(s, 12), "   Press Enter? abc");
+    EXPECT_EQ(rowText(s, 13), "");
+    EXPECT_EQ(rowText(s, 14), "Redo from start");
+    EXPECT_EQ(rowText(s, 15), "   Press Enter?  1 2");
+}
+
+TEST(InputNumber, OverflowAndTypeMismatchComeBeforeRedo) {
+    ConsoleOn on;
+    on.terminal.type("40000\r2.5%\r\r");
+    EXPECT_EQ(on.console.inputNumber("n"), 0);
+    const Screen& s = on.console.screen();
+    EXPECT_EQ(rowText(s, 1), "n? 40000");
+    EXPECT_EQ(rowText(s, 3), "Overflow");
+    EXPECT_EQ(rowText(s, 4), "Redo from start");
+    EXPECT_EQ(rowText(s, 5), "n? 2.5%");
+    EXPECT_EQ(rowText(s, 7), "Type mismatch");
+    EXPECT_EQ(rowText(s, 8), "Redo from start");
+    EXPECT_EQ(rowText(s, 9), "n?");
+}
+
+TEST(InputLine, CtrlCBreaksWithTheWholeLineShownAndWaitsForAKey) {
+    ConsoleOn on;
+    on.console.locate(2, 1);
+    on.terminal.type("name");
+    on.terminal.type("\x1b[D\x1b[D");
+    on.terminal.type("\x03" "ahead");  // keys after the break are discarded
+    on.terminal.type("q", 1000);       // the key that ends the run, after the message
+    EXPECT_TRUE(endsTheRun([&] { on.console.inputLine("? "); }));
+    const Screen& s = on.console.screen();
+    EXPECT_EQ(rowText(s, 2), "? name*Break*");
+    EXPECT_EQ(rowText(s, 3), "Hit any key to return to system");
+    EXPECT_EQ(s.cursorRow(), 4);
+    EXPECT_TRUE(on.terminal.restored());
+}
+
+TEST(InputLine, BreakFromAPipeWaitsForNoKey) {
+    ConsoleOn on(false, false);
+    on.terminal.type("ab\x03");
+    EXPECT_TRUE(endsTheRun([&] { on.console.inputLine("? "); }));
+    EXPECT_EQ(rowText(on.console.screen(), 1), "? ab*Break*");
+    EXPECT_EQ(rowText(on.console.screen(), 2), "");
+}
+
+TEST(InputLine, FromAPipeLineFeedsAreIgnoredAndTheEndIsAFailure) {
+    ConsoleOn on(false, false);
+    on.terminal.type("ab\ncd\r");
+    on.terminal.type("ef");
+    on.terminal.endInputAfterScript();
+    EXPECT_EQ(on.console.inputLine("? "), "abcd");
+    EXPECT_TRUE(endsTheRun([&] { on.console.inputLine("? "); }));
+    const Screen& s = on.console.screen();
+    EXPECT_EQ(rowText(s, 2), "? ef");
+    EXPECT_EQ(rowText(s, 3), "Input past end of file in module ZUBA     at address 0003:0002");
+    EXPECT_EQ(rowText(s, 4), "");
+    EXPECT_EQ(s.cursorRow(), 4);
+}
+
+TEST(Failure, IllegalFunctionCallReportsAndWaitsForAKeyOnATerminal) {
+    ConsoleOn on;
+    on.console.printLine("scene");
+    on.terminal.type("x", 1000);
+    EXPECT_TRUE(endsTheRun([&] { on.console.setColor(32); }));
+    const Screen& s = on.console.screen();
+    EXPECT_EQ(rowText(s, 3), "Illegal function call in module ZUBA     at address 0001:0002");
+    EXPECT_EQ(rowText(s, 4), "");
+    EXPECT_EQ(rowText(s, 5), "Hit any key to return to system");
+    EXPECT_EQ(s.cursorRow(), 6);
+}
+
+TEST(Failure, LocateOutsideTheScreenIsAnIllegalFunctionCall) {
+    for (const std::pair<int, int>& place : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+        ConsoleOn on(false, false);
+        EXPECT_TRUE(endsTheRun([&] { on.console.locate(place.first, place.second); }));
+        EXPECT_EQ(rowText(on.console.screen(), 2).substr(0, 21), "Illegal function call");
+    }
+}
+
+TEST(Failure, MessagesComeFromOneTable) {
+    EXPECT_EQ(failureMessage(Failure::InputPastEndOfFile), "Input past end of file");
+    EXPECT_EQ(failureMessage(53), "File not found");
+    EXPECT_EQ(failureMessage(200), "Unprintable error");
+}
+
+TEST(EndProgram, LeavesTheScreenWritesNothingAndRestoresTheTerminal) {
+    ConsoleOn on(false, false);
+    on.console.printLine("last scene");
+    on.console.pollKey();
+    const std::string before = on.terminal.written();
+    EXPECT_TRUE(endsTheRun([&] { on.console.endProgram(); }));
+    EXPECT_EQ(on.terminal.written(), before);
+    EXPECT_EQ(rowText(on.console.screen(), 1), "last scene");
+    EXPECT_TRUE(on.terminal.restored());
+}
+
+TEST(EndProgram, AStopRequestEndsAWaitTheOrdinaryWay) {
+    ConsoleOn on;
+    on.terminal.requestStop();
+    EXPECT_TRUE(endsTheRun([&] { on.console.pollKey(); }));
+    EXPECT_TRUE(on.terminal.restored());
+    EXPECT_NE(on.terminal.written().find("\x1b[?25h"), std::string::npos) << "the cursor shows again";
+}
+
+TEST(Snapshots, OnePerChangedScreenWhenTheScreenIsNoTerminal) {
+    ConsoleOn on(false, false);
+    on.terminal.type("xy");
+    on.console.printLine("  first");
+    on.console.pollKey();
+    on.console.pollKey();  // the same screen: no second snapshot
+    on.console.locate(3, 1);
+    on.console.printLine("\x84");
+    on.terminal.endInputAfterScript();
+    EXPECT_TRUE(endsTheRun([&] { on.console.pollKey(); }));
+    EXPECT_EQ(on.terminal.written(), "  first\n\f\n  first\n\n\xc3\xa4\n\f\n");
+}
+
+TEST(Frames, OneWritePerWaitAndNothingWhenNothingChanged) {
+    ConsoleOn on;
+    on.console.printLine("hello");
+    on.console.pollKey();
+    EXPECT_EQ(on.terminal.writes(), 1);
+    on.console.pollKey();
+    EXPECT_EQ(on.terminal.writes(), 1);
+    EXPECT_EQ(on.terminal.written().find('\n'), std::string::npos) << "no line feeds: every move is a CUP";
+}
+
+TEST(Frames, ARefusedKeyInATypedLineBeeps) {
+    ConsoleOn on;
+    on.terminal.type("\x1b[A");
+    on.terminal.type("\r", 100);
+    on.console.inputLine("? ");
+    EXPECT_NE(on.terminal.written().find('\a'), std::string::npos);
+}
+
+TEST(Frames, ALostScreenEndsTheRunQuietly) {
+    ConsoleOn on;
+    on.terminal.loseScreen();
+    EXPECT_TRUE(endsTheRun([&] { on.console.pollKey(); }));
+    EXPECT_TRUE(on.terminal.restored());
+}
+
+}  // namespace
+}  // namespace zuba

@@ -1,0 +1,529 @@
+// The real game in a real terminal emulator: tmux runs the built program in
+// a pseudo-terminal, the tests press keys and read the screen back, and a
+// shell around the game records what the pane cannot show.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/types.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tmux.hpp"
+
+namespace zuba::e2e {
+namespace {
+
+constexpr const char* gameBinary = ZUBA_BINARY;
+
+// Rows as tmux shows them: trailing blanks left out.
+constexpr std::string_view titleRow = "    This is ZUBA VERSION 1.0";
+constexpr std::string_view namePromptRow = "   your name :";
+constexpr std::string_view callnamePromptRow = "   callname  :";
+constexpr std::string_view pressEnterRow = "   Press Enter?";
+constexpr std::string_view homeRow = "     You are at home.";
+constexpr std::string_view prankCallsGameOverRow = "           GAME OVER";
+constexpr std::string_view continuePromptRow = "   Haluatko jatkaa (K/E)";
+constexpr std::string_view farewellRow = "       SOLOOOOOONGGG";
+constexpr std::string_view hitAnyKeyRow = "Hit any key to return to system";
+constexpr std::string_view horseSpruceRow = "  HAISTA LIEVÄ HOME !";
+constexpr std::string_view theEndRow = "       THE END.";
+constexpr std::string_view postscriptRow = "   PS. Pelaa tätä uudestaan.";
+
+// SGR foregrounds of the game's colours.
+constexpr int blue = 34;
+constexpr int green = 32;
+constexpr int cyan = 36;
+constexpr int lightGreen = 92;
+constexpr int yellow = 93;
+
+// A dropped key shows nothing, so the game is given this long to act on it
+// wrongly before the screen is compared.
+constexpr auto settle = 300ms;
+
+// A fresh directory for one run's records, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zuba-e2e-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The shell around the game keeps the terminal's settings from before and
+// after the run and the game's exit status. A held game starts only when a
+// file "go" is there, so that keys can be typed before the start. The
+// status file comes last and by a rename, so once it is there the other
+// records are complete. The shell stays on after the game, so that the pane
+// keeps the game's last screen.
+constexpr const char* recordingShell = R"(cd "$2" || exit 1
+stty -g > before
+[ "$3" = held ] && while [ ! -e go ]; do sleep 0.01; done
+"$1"
+status=$?
+stty -g > after
+echo "$status" > status.part && mv status.part status
+exec sleep 3600)";
+
+enum class Start { AtOnce, WhenReleased };
+
+class GameInTmux {
+public:
+    explicit GameInTmux(Start start = Start::AtOnce)
+        : tmux_({"sh", "-c", recordingShell, "sh", gameBinary, records_.path().string(),
+                 start == Start::WhenReleased ? "held" : ""}) {}
+
+    void release() const { std::ofstream(records_.path() / "go").flush(); }
+
+    const Tmux& tmux() const { return tmux_; }
+
+    bool ended() const { return std::filesystem::exists(records_.path() / "status"); }
+
+    ::testing::AssertionResult waitForEnd(std::chrono::milliseconds timeout = 5s) const {
+        return tmux_.waitUntil("the game to end", [this] { return ended(); }, timeout);
+    }
+
+    int exitStatus() const { return std::stoi(readFile(records_.path() / "status")); }
+    std::string settingsBefore() const { return readFile(records_.path() / "before"); }
+    std::string settingsAfter() const { return readFile(records_.path() / "after"); }
+
+    // While the game runs it is the shell's only child.
+    pid_t pid() const {
+        const Finished found = runProgram({"pgrep", "-P", tmux_.format("#{pane_pid}")});
+        if (found.exitStatus != 0) throw std::runtime_error("the game's process is not running");
+        return std::stoi(found.output);
+    }
+
+private:
+    TempDir records_;
+    Tmux tmux_;
+};
+
+::testing::AssertionResult showsInColour(const Tmux& tmux, int row, std::string_view text, int foreground) {
+    const auto colour = tmux.captureColours().colourOf(row, text);
+    if (!colour) return ::testing::AssertionFailure() << "row " << row << " does not show \"" << text << "\"";
+    if (colour->foreground != foreground || colour->background != 40)
+        return ::testing::AssertionFailure() << "\"" << text << "\" shows in SGR " << colour->foreground << ";"
+                                             << colour->background << ", not " << foreground << ";40";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult waitForCursor(const Tmux& tmux, std::string_view flag) {
+    return tmux.waitUntil(std::string("#{cursor_flag} to be ") + std::string(flag),
+                          [&] { return tmux.format("#{cursor_flag}") == flag; });
+}
+
+// From the first screen to home with a name, a callname and Enter for the number.
+::testing::AssertionResult playToHome(const Tmux& tmux) {
+    auto reached = tmux.waitForRow(5, titleRow);
+    if (reached) {
+        tmux.press({"x"});
+        reached = tmux.waitForRow(3, namePromptRow);
+    }
+    if (reached) {
+        tmux.type("Matti");
+        tmux.press({"Enter"});
+        reached = tmux.waitForRow(5, callnamePromptRow);
+    }
+    if (reached) {
+        tmux.type("M");
+        tmux.press({"Enter"});
+        reached = tmux.waitForRow(12, pressEnterRow);
+    }
+    if (reached) {
+        tmux.press({"Enter"});
+        reached = tmux.waitForRow(5, homeRow);
+    }
+    return reached;
+}
+
+// From the first screen through the quickest game over to the continue prompt.
+::testing::AssertionResult playToContinuePrompt(const Tmux& tmux) {
+    auto reached = playToHome(tmux);
+    if (reached) {
+        tmux.press({"2"});
+        reached = tmux.waitForRow(6, prankCallsGameOverRow);
+    }
+    if (reached) {
+        tmux.press({"x"});
+        reached = tmux.waitForRow(5, continuePromptRow);
+    }
+    return reached;
+}
+
+// Ctrl-C while the name is typed.
+::testing::AssertionResult breakInTheName(const Tmux& tmux) {
+    auto reached = tmux.waitForRow(5, titleRow);
+    if (reached) {
+        tmux.press({"x"});
+        reached = tmux.waitForRow(3, namePromptRow);
+    }
+    if (reached) {
+        tmux.type("abc");
+        tmux.press({"C-c"});
+        reached = tmux.waitForRow(4, hitAnyKeyRow);
+    }
+    return reached;
+}
+
+TEST(EndToEndOpening, TitleLeadsThroughTheNameEntryToHome) {
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(tmux.waitForRow(5, titleRow));
+    EXPECT_TRUE(showsInColour(tmux, 5, "This is ZUBA VERSION 1.0", blue));
+
+    tmux.press({"x"});
+    ASSERT_TRUE(tmux.waitForRow(3, namePromptRow));
+    EXPECT_TRUE(showsInColour(tmux, 3, "your name :", green));
+    tmux.type("Matti");
+    tmux.press({"Enter"});
+    ASSERT_TRUE(tmux.waitForRow(5, callnamePromptRow));
+    EXPECT_EQ(tmux.capture().row(3), "   your name : Matti");
+    tmux.type("M");
+    tmux.press({"Enter"});
+    ASSERT_TRUE(tmux.waitForRow(12, pressEnterRow));
+
+    tmux.press({"Enter"});
+    ASSERT_TRUE(tmux.waitForRow(5, homeRow));
+    EXPECT_TRUE(showsInColour(tmux, 5, "You are at home.", lightGreen));
+}
+
+TEST(EndToEndQuickEnding, PrankCallsEndTheGameAndAnyKeyAsksToGoOn) {
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(playToHome(tmux));
+
+    tmux.press({"2"});
+    ASSERT_TRUE(tmux.waitForRow(6, prankCallsGameOverRow));
+    EXPECT_TRUE(showsInColour(tmux, 6, "GAME OVER", cyan));
+
+    tmux.press({"x"});
+    ASSERT_TRUE(tmux.waitForRow(5, continuePromptRow));
+    EXPECT_TRUE(showsInColour(tmux, 5, "Haluatko jatkaa (K/E)", yellow));
+}
+
+TEST(EndToEndContinuePrompt, OtherKeysAreDroppedAndLowerCaseKStartsAgainAtTheNameEntry) {
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(playToContinuePrompt(tmux));
+    const Capture prompt = tmux.capture();
+
+    for (std::string_view key : {"K", "E", "Up", "F1", "Enter", "Escape", "n", "5"}) {
+        tmux.press({key});
+        std::this_thread::sleep_for(settle);
+        EXPECT_EQ(tmux.capture(), prompt) << "after " << key;
+    }
+
+    tmux.press({"k"});
+    ASSERT_TRUE(tmux.waitForRow(3, namePromptRow));
+    EXPECT_TRUE(showsInColour(tmux, 3, "your name :", green));
+    const Capture nameEntry = tmux.capture();
+    for (int row = 1; row <= 25; ++row) {
+        if (row == 3) continue;
+        EXPECT_EQ(nameEntry.row(row), "") << "row " << row << " of the name entry";
+    }
+}
+
+TEST(EndToEndContinuePrompt, LowerCaseEShowsTheFarewellAndEndsTheRun) {
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(playToContinuePrompt(tmux));
+
+    tmux.press({"e"});
+    ASSERT_TRUE(game.waitForEnd());
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(tmux.capture().row(6), farewellRow);
+    EXPECT_TRUE(showsInColour(tmux, 6, "SOLOOOOOONGGG", yellow));
+}
+
+TEST(EndToEndBreak, CtrlCInATypedLineShowsTheBreakAndEndsAfterAKey) {
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(breakInTheName(tmux));
+    EXPECT_EQ(tmux.capture().row(3), "   your name : abc*Break*");
+
+    // Longer than the moment in which the game discards keys pressed too
+    // early, so the key below is the one that answers the message.
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(game.ended()) << "the game ended without waiting for a key";
+
+    tmux.press({"x"});
+    ASSERT_TRUE(game.waitForEnd());
+    EXPECT_EQ(game.exitStatus(), 0);
+    const Capture last = tmux.capture();
+    EXPECT_EQ(last.row(3), "   your name : abc*Break*");
+    EXPECT_EQ(last.row(4), hitAnyKeyRow);
+}
+
+struct Ending {
+    const char* name;
+    std::function<::testing::AssertionResult(const GameInTmux&)> bringAbout;
+    int row;  // a row of the last screen, which stays when the game has gone
+    std::string_view text;
+
+    friend void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+};
+
+::testing::AssertionResult sayFarewell(const GameInTmux& game) {
+    auto reached = playToContinuePrompt(game.tmux());
+    if (reached) game.tmux().press({"e"});
+    return reached;
+}
+
+// The game discards keys for a moment after its message; keys are pressed
+// until one of them is taken.
+::testing::AssertionResult breakAndAnswer(const GameInTmux& game) {
+    auto reached = breakInTheName(game.tmux());
+    if (reached)
+        reached = game.tmux().waitUntil("the game to take a key after the break", [&] {
+            game.tmux().press({"x"});
+            std::this_thread::sleep_for(100ms);
+            return game.ended();
+        });
+    return reached;
+}
+
+std::function<::testing::AssertionResult(const GameInTmux&)> signalAtHome(int signal) {
+    return [signal](const GameInTmux& game) {
+        auto reached = playToHome(game.tmux());
+        if (reached && kill(game.pid(), signal) != 0) reached = ::testing::AssertionFailure() << "kill failed";
+        return reached;
+    };
+}
+
+class EndToEndTerminalRestored : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(EndToEndTerminalRestored, SettingsAndCursorComeBackAndTheStatusIsZero) {
+    GameInTmux game;
+    ASSERT_TRUE(GetParam().bringAbout(game));
+    ASSERT_TRUE(game.waitForEnd());
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(game.settingsAfter(), game.settingsBefore());
+    EXPECT_EQ(game.tmux().format("#{cursor_flag}"), "1");
+    EXPECT_EQ(game.tmux().capture().row(GetParam().row), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndToEndTerminalRestored,
+                         ::testing::Values(Ending{"Farewell", sayFarewell, 6, farewellRow},
+                                           Ending{"Break", breakAndAnswer, 4, hitAnyKeyRow},
+                                           Ending{"SIGTERM", signalAtHome(SIGTERM), 5, homeRow},
+                                           Ending{"SIGHUP", signalAtHome(SIGHUP), 5, homeRow},
+                                           Ending{"SIGINT", signalAtHome(SIGINT), 5, homeRow},
+                                           Ending{"SIGQUIT", signalAtHome(SIGQUIT), 5, homeRow}));
+
+TEST(EndToEndCursor, HiddenWhileAMenuWaitsAndShownWhereALineIsTyped) {
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(tmux.waitForRow(5, titleRow));
+    EXPECT_TRUE(waitForCursor(tmux, "0"));
+
+    tmux.press({"x"});
+    ASSERT_TRUE(tmux.waitForRow(3, namePromptRow));
+    EXPECT_TRUE(waitForCursor(tmux, "1"));
+    EXPECT_EQ(tmux.format("#{cursor_y},#{cursor_x}"), "2,15") << "just after \"   your name : \"";
+
+    tmux.type("Matti");
+    tmux.press({"Enter"});
+    tmux.type("M");
+    tmux.press({"Enter"});
+    tmux.press({"Enter"});
+    ASSERT_TRUE(tmux.waitForRow(5, homeRow));
+    EXPECT_TRUE(waitForCursor(tmux, "0"));
+}
+
+struct TypeAhead {
+    const char* name;
+    Start start;
+
+    friend void PrintTo(const TypeAhead& typeAhead, std::ostream* out) { *out << typeAhead.name; }
+};
+
+class EndToEndTypeAhead : public ::testing::TestWithParam<TypeAhead> {};
+
+TEST_P(EndToEndTypeAhead, KeysSentInOneBurstAreAllTakenInOrder) {
+    GameInTmux game(GetParam().start);
+    const Tmux& tmux = game.tmux();
+    if (GetParam().start == Start::AtOnce) {
+        ASSERT_TRUE(tmux.waitForRow(5, titleRow));
+    }
+
+    // Title, name, callname, number, then "1" twice: outside, then the horse's spruce.
+    tmux.press({"x", "M", "a", "t", "t", "i", "Enter", "M", "Enter", "Enter", "1", "1"});
+    if (GetParam().start == Start::WhenReleased) {
+        // The terminal echoes keys until the game starts: once the last ones
+        // show, all of them wait for the game.
+        ASSERT_TRUE(tmux.waitForRow(4, "11"));
+        game.release();
+    }
+    EXPECT_TRUE(tmux.waitForRow(5, horseSpruceRow));
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndToEndTypeAhead,
+                         ::testing::Values(TypeAhead{"AtTheTitle", Start::AtOnce},
+                                           TypeAhead{"BeforeTheGameStarts", Start::WhenReleased}));
+
+// Row 9 of the ending as seen while it types itself out, each change once.
+struct ClosingRecord {
+    std::vector<std::string> postscriptStates;
+    std::optional<std::chrono::milliseconds> length;  // from "THE END." shown to the program gone
+};
+
+ClosingRecord watchTheClosing(const GameInTmux& game, std::chrono::milliseconds timeout) {
+    ClosingRecord record;
+    std::optional<Clock::time_point> endShown;
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        const bool ended = game.ended();
+        const auto endedAt = Clock::now();
+        const Capture screen = game.tmux().capture();
+        if (screen.row(8) == theEndRow) {
+            if (!endShown) endShown = Clock::now();
+            if (record.postscriptStates.empty() || record.postscriptStates.back() != screen.row(9))
+                record.postscriptStates.push_back(screen.row(9));
+        }
+        if (ended) {
+            if (endShown) record.length = std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - *endShown);
+            break;
+        }
+        std::this_thread::sleep_for(Tmux::pollInterval);
+    }
+    return record;
+}
+
+TEST(EndToEndWinningPath, ThePostscriptTypesItselfOutAndTheRunEnds) {
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(playToHome(tmux));
+
+    // The one chain of choices that wins, with the any-key screen among them.
+    tmux.press({"1", "2", "2", "5", "1", "2", "1", "1", "x", "1", "1", "2", "1"});
+    const ClosingRecord closing = watchTheClosing(game, 15s);
+
+    ASSERT_TRUE(game.ended()) << "the game did not end; the pane shows:\n" << tmux.capture().shown();
+    ASSERT_TRUE(closing.length) << "\"THE END.\" was never seen";
+    int partial = 0;
+    for (const std::string& state : closing.postscriptStates) {
+        EXPECT_TRUE(state.size() >= 4 && std::string_view(postscriptRow).starts_with(state))
+            << "row 9 showed \"" << state << "\"";
+        if (state != postscriptRow) ++partial;
+    }
+    EXPECT_GE(partial, 2) << "row 9 was not seen growing";
+
+    const Capture last = tmux.capture();
+    const std::vector<std::string> ending = {
+        "",
+        "   Annoit Mona Lisan pomolle ja",
+        "   hän sanoo, että saat uuden tehtävän.",
+        "   Osta ZUBA v2.0 (tai jos oot kaveri tuu",
+        "   hakee se meiltä).",
+        "   Se tulee olemaan pidempi ja siinä tulee",
+        "   olemaan, jopa alku story.",
+        std::string(theEndRow),
+        std::string(postscriptRow),
+    };
+    for (int row = 1; row <= 25; ++row) {
+        const std::string expected = row <= static_cast<int>(ending.size()) ? ending[row - 1] : "";
+        EXPECT_EQ(last.row(row), expected) << "row " << row;
+    }
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(game.settingsAfter(), game.settingsBefore());
+
+    // 25 frames of 35000 steps of 2 microseconds each: about 1.75 s.
+    std::cout << "closing sequence: " << closing.length->count() << " ms\n";
+    ::testing::Test::RecordProperty("closing_sequence_ms", static_cast<int>(closing.length->count()));
+    EXPECT_GE(*closing.length, 1500ms);
+    EXPECT_LE(*closing.length, 4000ms);
+}
+
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80            ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xe  ? 3
+                                   : (lead >> 3) == 0x1e ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A record of play is screens, each its rows and then a line holding a form feed.
+std::vector<std::string> screensOf(std::string_view record) {
+    std::vector<std::string> screens;
+    for (std::size_t end; (end = record.find("\f\n")) != std::string_view::npos; record.remove_prefix(end + 2))
+        screens.emplace_back(record.substr(0, end));
+    if (!record.empty()) screens.emplace_back(record);  // an unfinished screen, which the test rejects
+    return screens;
+}
+
+constexpr std::string_view titleRecord =
+    "\n\n\n\n    This is ZUBA VERSION 1.0\n    Come to play with me !\n\n    Press any key to continue.\n";
+
+struct PipedRun {
+    const char* name;
+    std::string_view keys;
+    std::string_view lastScreen;
+
+    friend void PrintTo(const PipedRun& run, std::ostream* out) { *out << run.name; }
+};
+
+class EndToEndPipedKeys : public ::testing::TestWithParam<PipedRun> {};
+
+TEST_P(EndToEndPipedKeys, RecordsEveryScreenAsPlainTextAndEndsWithStatusZero) {
+    const Finished run = runProgram({gameBinary}, GetParam().keys);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "an escape character in:\n" << run.output;
+    EXPECT_TRUE(isUtf8(run.output)) << run.output;
+    ASSERT_TRUE(run.output.ends_with("\f\n")) << run.output;
+
+    const std::vector<std::string> screens = screensOf(run.output);
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.front(), titleRecord);
+    for (const std::string& screen : screens) {
+        for (const std::string& row : splitLines(screen)) {
+            EXPECT_FALSE(row.ends_with(' ')) << "\"" << row << "\"";
+            EXPECT_EQ(row.find('\f'), std::string::npos) << "\"" << row << "\"";
+        }
+    }
+    EXPECT_EQ(screens.back(), GetParam().lastScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndToEndPipedKeys,
+                         ::testing::Values(
+                             // Title, name, callname, number, prank calls, any key, quit.
+                             PipedRun{"ToTheFarewell", "x\r\r\r2xe", "\n\n\n\n\n       SOLOOOOOONGGG\n"},
+                             PipedRun{"NoKeysAtAll", "", titleRecord}));
+
+}  // namespace
+}  // namespace zuba::e2e

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "app/scene_table.hpp"
+#include "console/console.hpp"
+#include "console/snapshot.hpp"
+#include "engine/scene_runner.hpp"
+#include "fake_terminal.hpp"
+
+namespace zuba::testing {
+
+// The whole game on a fake terminal whose keys are decoded as a terminal's
+// and whose screen takes snapshots, so that a test can read every screen.
+struct Game {
+    FakeTerminal terminal{true, false};
+    Console console{terminal};
+    SceneRunner runner{console, gameScenes};
+
+    // Plays the keys from the title on until the run ends or the keys run out.
+    bool play(std::string_view keys) {
+        terminal.type(keys);
+        terminal.endInputAfterScript();
+        try {
+            runner.run();
+        } catch (const RunEnded&) {
+            return true;
+        }
+        return false;
+    }
+
+    std::string row(int r) const {
+        std::string text;
+        for (int c = 1; c <= screenColumns; ++c) text += static_cast<char>(console.screen().at(r, c).character);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+};
+
+}  // namespace zuba::testing

@@ -1,0 +1,535 @@
+#include "console/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuba {
+
+// Lets a failed comparison name the key instead of showing raw bytes.
+void PrintTo(const Key& key, std::ostream* out) {
+    switch (key.kind) {
+        case Key::Kind::Character: *out << "char " << static_cast<int>(key.code); return;
+        case Key::Kind::Extended: *out << "ext " << static_cast<int>(key.code); return;
+        case Key::Kind::Break: *out << "Ctrl-Break"; return;
+        case Key::Kind::Foreign: *out << "a character code page 437 lacks"; return;
+    }
+}
+
+namespace {
+
+using namespace std::string_literals;
+using Millis = KeyDecoder::Millis;
+using Keys = std::vector<Key>;
+
+constexpr Key ch(std::uint8_t code) { return Key::character(code); }
+constexpr Key ext(std::uint8_t scanCode) { return Key::extended(scanCode); }
+constexpr Key esc = Key::character(27);
+constexpr Key foreign = Key::foreign();
+
+// Shows control and non-ASCII bytes by name or number, so a failure says what
+// the terminal sent.
+std::string visible(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0x1b) {
+            out += "<ESC>";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::span<const std::uint8_t> asBytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+Keys drain(KeyQueue& queue) {
+    Keys keys;
+    while (const std::optional<Key> key = queue.pop()) keys.push_back(*key);
+    return keys;
+}
+
+Keys feed(KeyDecoder& decoder, std::string_view bytes, Millis now) {
+    KeyQueue queue;
+    decoder.feed(asBytes(bytes), now, queue);
+    return drain(queue);
+}
+
+Keys expire(KeyDecoder& decoder, Millis now) {
+    KeyQueue queue;
+    decoder.expire(now, queue);
+    return drain(queue);
+}
+
+Keys joined(Keys first, const Keys& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+struct Case {
+    std::string bytes;
+    Keys keys;
+};
+
+// A CSI of exactly `length` bytes that is Ctrl-Left, padded with leading zeros.
+std::string ctrlLeftOfLength(std::size_t length) {
+    return "\033[" + std::string(length - 6, '0') + "1;5D";
+}
+
+// What terminals send for keys, each read whole. Every row is complete: it
+// leaves nothing pending.
+const std::vector<Case>& terminalCases() {
+    static const std::vector<Case> cases = {
+        // Plain bytes, the same on every terminal.
+        {"k", {ch('k')}},
+        {"Kk", {ch('K'), ch('k')}},
+        {"\r", {ch(13)}},
+        {"\t", {ch(9)}},
+        {"\177", {ch(8)}},
+        {"\b", {ch(8)}},
+        {"\003", {ch(3)}},
+        {"\001\032", {ch(1), ch(26)}},
+        {"\034\037", {ch(28), ch(31)}},
+        {"a\0b"s, {ch('a'), ch('b')}},
+
+        // xterm: normal and application cursor mode, modifiers as "1;m".
+        {"\033[A", {ext(72)}},
+        {"\033[B", {ext(80)}},
+        {"\033[C", {ext(77)}},
+        {"\033[D", {ext(75)}},
+        {"\033OA", {ext(72)}},
+        {"\033OD", {ext(75)}},
+        {"\033[H", {ext(71)}},
+        {"\033[F", {ext(79)}},
+        {"\033OH", {ext(71)}},
+        {"\033OF", {ext(79)}},
+        {"\033[2~", {ext(82)}},
+        {"\033[3~", {ext(83)}},
+        {"\033[5~", {ext(73)}},
+        {"\033[6~", {ext(81)}},
+        {"\033[1;5D", {ext(115)}},
+        {"\033[1;5C", {ext(116)}},
+        {"\033[1;5F", {ext(117)}},
+        {"\033[6;5~", {ext(118)}},
+        {"\033[1;5H", {ext(119)}},
+        {"\033[5;5~", {ext(132)}},
+        {"\033[1;6D", {ext(115)}},
+        {"\033[1;2D", {ext(75)}},
+        {"\033[1;2A", {ext(72)}},
+        {"\033[1;5A", {}},
+        {"\033[1;5B", {}},
+        {"\033[2;5~", {}},
+        {"\033[3;5~", {}},
+        {"\033[1;3D", {}},
+        {"\033[1;7C", {}},
+        {"\033[5;3~", {}},
+        {"\033[1;9D", {}},
+        {"\033OP", {ext(59)}},
+        {"\033OQ", {ext(60)}},
+        {"\033OR", {ext(61)}},
+        {"\033OS", {ext(62)}},
+        {"\033[15~", {ext(63)}},
+        {"\033[17~", {ext(64)}},
+        {"\033[18~", {ext(65)}},
+        {"\033[19~", {ext(66)}},
+        {"\033[20~", {ext(67)}},
+        {"\033[21~", {ext(68)}},
+        {"\033[23~", {ext(133)}},
+        {"\033[24~", {ext(134)}},
+        {"\033[1;2P", {ext(84)}},
+        {"\033[1;2R", {ext(86)}},
+        {"\033[1;2S", {ext(87)}},
+        {"\033[15;2~", {ext(88)}},
+        {"\033[21;2~", {ext(93)}},
+        {"\033[1;5P", {ext(94)}},
+        {"\033[1;5Q", {ext(95)}},
+        {"\033[21;5~", {ext(103)}},
+        {"\033[1;3P", {ext(104)}},
+        {"\033[21;3~", {ext(113)}},
+        {"\033[1;7P", {ext(104)}},
+        {"\033[1;6S", {ext(97)}},
+        {"\033[23;2~", {ext(135)}},
+        {"\033[24;2~", {ext(136)}},
+        {"\033[23;5~", {ext(137)}},
+        {"\033[24;5~", {ext(138)}},
+        {"\033[23;3~", {ext(139)}},
+        {"\033[24;3~", {ext(140)}},
+        {"\033[24;7~", {ext(140)}},
+        {"\033[Z", {ext(15)}},
+        {"\033[E", {}},
+        {"\033OE", {}},
+        {"\033[1;5E", {}},
+        {"\033q", {ext(16)}},
+        {"\033a", {ext(30)}},
+        {"\033A", {ext(30)}},
+        {"\033m", {ext(50)}},
+        {"\033z", {ext(44)}},
+        {"\0331", {ext(120)}},
+        {"\0339", {ext(128)}},
+        {"\0330", {ext(129)}},
+        {"\033-", {ext(130)}},
+        {"\033=", {ext(131)}},
+        {"\033\033OP", {ext(104)}},
+
+        // VTE: as xterm; Backspace may be configured to send 0x08.
+        {"\033[1;5D\033[1;5C", {ext(115), ext(116)}},
+        {"\033OH\033OF", {ext(71), ext(79)}},
+        {"\033[1;2Q", {ext(85)}},
+        {"\033x", {ext(45)}},
+        {"\b\177", {ch(8), ch(8)}},
+
+        // tmux: Home and End as VT220 numbers, keypad Enter as a line feed.
+        {"\033[1~", {ext(71)}},
+        {"\033[4~", {ext(79)}},
+        {"\033[1;5~", {ext(119)}},
+        {"\033[4;5~", {ext(117)}},
+        {"\n", {ch(13)}},
+        {"\033[1;3A", {}},
+        {"\033[Z\t", {ext(15), ch(9)}},
+
+        // kitty: its protocol's "code;mods u" and its own F1 to F4.
+        {"\033[27u", {esc}},
+        {"\033[97;5u", {ch(1)}},
+        {"\033[99;5u", {ch(3)}},
+        {"\033[122;5u", {ch(26)}},
+        {"\033[97;6u", {ch(1)}},
+        {"\033[92;5u", {ch(28)}},
+        {"\033[91;5u", {ch(27)}},
+        {"\033[97;133u", {ch(1)}},
+        {"\033[97;3u", {ext(30)}},
+        {"\033[97;7u", {ext(30)}},
+        {"\033[49;3u", {ext(120)}},
+        {"\033[61;3u", {ext(131)}},
+        {"\033[97;2u", {ch('A')}},
+        {"\033[97u", {ch('a')}},
+        {"\033[228u", {ch(132)}},
+        {"\033[57362;5u", {Key::ctrlBreak()}},
+        {"\033[57361;5u", {ext(114)}},
+        {"\033[57362u", {}},
+        {"\033[57361u", {}},
+        {"\033[57362;3u", {}},
+        {"\033[13u", {ch(13)}},
+        {"\033[13;5u", {ch(13)}},
+        {"\033[9u", {ch(9)}},
+        {"\033[9;2u", {ext(15)}},
+        {"\033[9;5u", {}},
+        {"\033[127u", {ch(8)}},
+        {"\033[27;3u", {}},
+        {"\033[97;9u", {}},
+        {"\033[97;5:3u", {}},
+        {"\033[97;5:1u", {ch(1)}},
+        {"\033[8364u", {foreign}},
+        {"\033[57376u", {}},
+        {"\033[57363u", {}},
+        {"\033[57399u", {}},
+        {"\033[1u", {}},
+        {"\033[55296u", {}},
+        {"\033[1114112u", {}},
+        {"\033[49;2u", {}},
+        {"\033[97;5;97;1u", {}},
+        {"\033[?1u", {}},
+        {"\033[13~", {ext(61)}},
+        {"\033[13;2~", {ext(86)}},
+        {"\033[13;5~", {ext(96)}},
+        {"\033[Q", {ext(60)}},
+        {"\033[S", {ext(62)}},
+
+        // rxvt: F1 to F4 numbered, modifiers in the last byte, an ESC in front for Alt.
+        {"\033[7~", {ext(71)}},
+        {"\033[8~", {ext(79)}},
+        {"\033[11~", {ext(59)}},
+        {"\033[12~", {ext(60)}},
+        {"\033[14~", {ext(62)}},
+        {"\033[7^", {ext(119)}},
+        {"\033[8^", {ext(117)}},
+        {"\033[5^", {ext(132)}},
+        {"\033[6^", {ext(118)}},
+        {"\033[3^", {}},
+        {"\033[2$", {ext(82)}},
+        {"\033[11^", {ext(94)}},
+        {"\033[21^", {ext(103)}},
+        {"\033[23$", {ext(135)}},
+        {"\033[24$", {ext(136)}},
+        {"\033[23^", {ext(137)}},
+        {"\033[25^", {ext(96)}},
+        {"\033[11@", {ext(94)}},
+        {"\033[8@", {ext(117)}},
+        {"\033Oa", {}},
+        {"\033Ob", {}},
+        {"\033Oc", {ext(116)}},
+        {"\033Od", {ext(115)}},
+        {"\033[a", {ext(72)}},
+        {"\033[b", {ext(80)}},
+        {"\033[c", {ext(77)}},
+        {"\033[d", {ext(75)}},
+        {"\033\033[11~", {ext(104)}},
+        {"\033\033[21~", {ext(113)}},
+        {"\033\033[23~", {ext(139)}},
+        {"\033\033[24~", {ext(140)}},
+        {"\033\033[25~", {ext(106)}},
+        {"\033\033[A", {}},
+        {"\033\033[Z", {}},
+        {"\033\033[7^", {}},
+
+        // Linux console: F1 to F5 after "ESC [ [", Shift-F3 to F10 numbered.
+        {"\033[[A", {ext(59)}},
+        {"\033[[B", {ext(60)}},
+        {"\033[[C", {ext(61)}},
+        {"\033[[D", {ext(62)}},
+        {"\033[[E", {ext(63)}},
+        {"\033[25~", {ext(86)}},
+        {"\033[26~", {ext(87)}},
+        {"\033[28~", {ext(88)}},
+        {"\033[29~", {ext(89)}},
+        {"\033[31~", {ext(90)}},
+        {"\033[32~", {ext(91)}},
+        {"\033[33~", {ext(92)}},
+        {"\033[34~", {ext(93)}},
+        {"\033\t", {ext(15)}},
+        {"\033[G", {}},
+        {"\033[P", {}},
+        {"\033\033[[A", {ext(104)}},
+    };
+    return cases;
+}
+
+// Input that is not a key, broken, or at the limits. Every row is complete too.
+const std::vector<Case>& hardCases() {
+    static const std::vector<Case> cases = {
+        // Replies and reports that carry no key: consumed whole, whatever follows still decodes.
+        {"\033[I\033[O", {}},
+        {"\033[?1;2c", {}},
+        {"\033[?62;22c" "k", {ch('k')}},
+        {"\033[?1u\033[?62c", {}},
+        {"\033[12;40R", {}},
+        {"\033[24;1R", {}},
+        {"\033[5;2R", {}},
+        {"\033[1;2c", {}},
+        {"\033[4294967393;5u", {}},
+        {"\033[4294967298~", {}},
+        {"\033[<0;10;20M", {}},
+        {"\033[1;2;3;4A", {}},
+        {"\033[99~", {}},
+        {"\033[1 q", {}},
+        {"\033[2;2$y", {}},
+        {"\033]11;rgb:0000/0000/0000\033\\", {}},
+        {"\033]11;rgb:0000/0000/0000\007" "k", {ch('k')}},
+        {"\033P1$r2 q\033\\" "k", {ch('k')}},
+        {"\033_Gi=1;OK\033\\\033[A", {ext(72)}},
+        {"\033]0;title\033[A", {ext(72)}},
+
+        // A byte that cannot belong to a sequence ends it and counts as typed.
+        {"\033[1;\003", {ch(3)}},
+        {"\033[1;5\177", {ch(8)}},
+        {"\033[1\033[B", {ext(80)}},
+        {"\033O\033OP", {ext(59)}},
+        {"\033[[\rk", {ch(13), ch('k')}},
+        {"\033[\xc3\xa4", {ch(132)}},
+
+        // ESC with a byte that gives no Alt key: the pair is dropped.
+        {"\033 k", {ch('k')}},
+        {"\033\rk", {ch('k')}},
+        {"\033\177k", {ch('k')}},
+        {"\033\\k", {ch('k')}},
+        {"\033\xc3\xa4k", {ch('k')}},
+        {"\033\033\033[B", {esc}},
+        {"\033\033k", {esc, ext(37)}},
+
+        // UTF-8: code page 437 letters, characters it lacks (refused, not
+        // dropped, so a typed line can beep), and broken forms, dropped.
+        {"\xc3\xa4\xc3\xb6\xc3\x84\xc3\x96", {ch(132), ch(148), ch(142), ch(153)}},
+        {"\xc3\xa1\xc3\x9f", {ch(160), ch(225)}},
+        {"\xe2\x82\xa7", {ch(158)}},
+        {"\xe2\x82\xac" "k", {foreign, ch('k')}},
+        {"\xe4\xb8\xad" "k", {foreign, ch('k')}},
+        {"\xf0\x9f\x98\x80" "k", {foreign, ch('k')}},
+        {"\xc2\x85" "k", {foreign, ch('k')}},
+        {"a\x80" "b", {ch('a'), ch('b')}},
+        {"\xbf\xbf" "k", {ch('k')}},
+        {"\xc0\xaf" "k", {ch('k')}},
+        {"\xc1\xbf" "k", {ch('k')}},
+        {"\xe0\x80\xaf" "k", {ch('k')}},
+        {"\xe0\x83\xa4" "k", {ch('k')}},
+        {"\xf0\x80\x83\xa4" "k", {ch('k')}},
+        {"\xf0\x80\x80\xaf" "k", {ch('k')}},
+        {"\xed\xa0\x80" "k", {ch('k')}},
+        {"\xf4\x90\x80\x80" "k", {ch('k')}},
+        {"\xf5\x80\x80\x80" "k", {ch('k')}},
+        {"\xff\xfe" "k", {ch('k')}},
+        {"\xc3k", {ch('k')}},
+        {"\xe2\x82k", {ch('k')}},
+        {"\xc3\033[A", {ext(72)}},
+        {"\xc3\xc3\xa4", {ch(132)}},
+
+        // The longest sequence kept, and one byte more.
+        {ctrlLeftOfLength(KeyDecoder::longestSequence), {ext(115)}},
+        {ctrlLeftOfLength(KeyDecoder::longestSequence + 1) + "k", {ch('k')}},
+        {"\033[" + std::string(KeyDecoder::longestSequence, ';') + "u\033[B", {ext(80)}},
+        {ctrlLeftOfLength(100).substr(0, 80) + "\003", {ch(3)}},
+        {ctrlLeftOfLength(100).substr(0, 80) + "\033[B", {ext(80)}},
+    };
+    return cases;
+}
+
+std::vector<Case> allCases() {
+    std::vector<Case> cases = terminalCases();
+    cases.insert(cases.end(), hardCases().begin(), hardCases().end());
+    return cases;
+}
+
+void expectDecodedInOneRead(const Case& c) {
+    KeyDecoder decoder;
+    EXPECT_EQ(feed(decoder, c.bytes, 0), c.keys) << "bytes " << visible(c.bytes);
+    EXPECT_FALSE(decoder.deadline().has_value()) << "left pending after " << visible(c.bytes);
+}
+
+TEST(KeyDecoder, DecodesWhatTerminalsSend) {
+    for (const Case& c : terminalCases()) expectDecodedInOneRead(c);
+}
+
+TEST(KeyDecoder, DecodesRepliesBrokenInputAndLimits) {
+    for (const Case& c : hardCases()) expectDecodedInOneRead(c);
+}
+
+// Reads may end anywhere; within a sequence's wait the pieces join.
+TEST(KeyDecoder, JoinsInputTornAtAnyByte) {
+    for (const Case& c : allCases()) {
+        for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+            KeyDecoder decoder;
+            const std::string_view bytes = c.bytes;
+            const Keys before = feed(decoder, bytes.substr(0, split), 0);
+            const Keys after = feed(decoder, bytes.substr(split), 10);
+            EXPECT_EQ(joined(before, after), c.keys) << "bytes " << visible(c.bytes) << " torn after byte " << split;
+        }
+    }
+}
+
+TEST(KeyDecoder, JoinsInputReadOneByteAtATime) {
+    for (const Case& c : allCases()) {
+        KeyDecoder decoder;
+        Keys keys;
+        for (std::size_t i = 0; i < c.bytes.size(); ++i)
+            keys = joined(keys, feed(decoder, c.bytes.substr(i, 1), static_cast<Millis>(i)));
+        EXPECT_EQ(keys, c.keys) << "bytes " << visible(c.bytes);
+    }
+}
+
+// One read may hold several keys, of any kinds, back to back.
+TEST(KeyDecoder, DecodesEveryPairOfInputsInOneRead) {
+    const std::vector<Case> cases = allCases();
+    for (const Case& first : cases) {
+        for (const Case& second : cases) {
+            KeyDecoder decoder;
+            const std::string bytes = first.bytes + second.bytes;
+            EXPECT_EQ(feed(decoder, bytes, 0), joined(first.keys, second.keys)) << "bytes " << visible(bytes);
+        }
+    }
+}
+
+TEST(KeyDecoder, SkipsHugeSequencesAndStrings) {
+    const std::vector<Case> cases = {
+        {"\033[" + std::string(100'000, '1') + "~k", {ch('k')}},
+        {"\033[" + std::string(100'000, '9') + ";5u", {}},
+        {"\033]" + std::string(100'000, 'x') + "\033\\k", {ch('k')}},
+        {"\033P" + std::string(100'000, '\xc3') + "\007k", {ch('k')}},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder decoder;
+        EXPECT_EQ(feed(decoder, c.bytes, 0), c.keys) << "bytes " << visible(c.bytes.substr(0, 8)) << "...";
+        EXPECT_FALSE(decoder.deadline().has_value());
+    }
+}
+
+// A timed script: bytes read, or only time passing, then the keys that must
+// come out and the deadline that must be left.
+struct Step {
+    Millis at;
+    std::optional<std::string> bytes;  // none: only expire() is called
+    Keys keys;
+    std::optional<Millis> deadline;
+};
+
+Step readAt(Millis at, std::string bytes, Keys keys, std::optional<Millis> deadline = std::nullopt) {
+    return {at, std::move(bytes), std::move(keys), deadline};
+}
+
+Step idleUntil(Millis at, Keys keys, std::optional<Millis> deadline = std::nullopt) {
+    return {at, std::nullopt, std::move(keys), deadline};
+}
+
+struct Script {
+    std::string name;
+    std::vector<Step> steps;
+};
+
+TEST(KeyDecoder, ResolvesPendingInputAsTimePasses) {
+    const std::vector<Script> scripts = {
+        // A lone ESC is the Esc key once 50 ms pass without another byte.
+        {"Esc resolves after its wait",
+         {readAt(0, "\033", {}, 50), idleUntil(49, {}, 50), idleUntil(51, {esc})}},
+        {"Esc resolves exactly at its deadline", {readAt(0, "\033", {}, 50), idleUntil(50, {esc})}},
+        {"Esc waits from when it came", {readAt(100, "\033", {}, 150), idleUntil(149, {}, 150), idleUntil(150, {esc})}},
+        {"Esc then Esc", {readAt(0, "\033\033", {}, 50), idleUntil(50, {esc, esc})}},
+        {"Esc then Esc read apart", {readAt(0, "\033", {}, 50), readAt(30, "\033", {}, 80), idleUntil(80, {esc, esc})}},
+        {"Esc then a pending Esc", {readAt(0, "\033\033\033", {esc}, 50), idleUntil(50, {esc, esc})}},
+        {"Esc then Alt-k", {readAt(0, "\033\033", {}, 50), readAt(10, "k", {esc, ext(37)})}},
+        {"a letter after the wait is no Alt key", {readAt(0, "\033", {}, 50), readAt(60, "k", {esc, ch('k')})}},
+        {"a bracket after the wait starts no sequence",
+         {readAt(0, "\033", {}, 50), readAt(60, "[A", {esc, ch('['), ch('A')})}},
+        {"an Esc key read with time to spare", {readAt(0, "\033", {}, 50), idleUntil(5000, {esc}), idleUntil(6000, {})}},
+
+        // A started sequence waits up to 1 s, counted from its ESC [ or ESC O.
+        {"CSI torn 200 ms apart", {readAt(0, "\033[1;", {}, 1000), readAt(200, "5D", {ext(115)})}},
+        {"CSI torn into many reads",
+         {readAt(0, "\033", {}, 50), readAt(30, "[", {}, 1030), readAt(400, "1;5", {}, 1030), readAt(900, "D", {ext(115)})}},
+        {"Alt-F1 torn after its ESC ESC [",
+         {readAt(0, "\033\033[", {}, 1000), readAt(200, "11~", {ext(104)})}},
+        {"CSI that never completes",
+         {readAt(0, "\033[1;5", {}, 1000), idleUntil(999, {}, 1000), idleUntil(1000, {}), readAt(1001, "k", {ch('k')})}},
+        {"SS3 that never completes", {readAt(0, "\033O", {}, 1000), idleUntil(1000, {}), readAt(1001, "k", {ch('k')})}},
+        {"Linux function key that never completes", {readAt(0, "\033[[", {}, 1000), idleUntil(1000, {})}},
+        {"oversized sequence that never ends",
+         {readAt(0, ctrlLeftOfLength(100).substr(0, 90), {}, 1000), idleUntil(1000, {}), readAt(1000, "k", {ch('k')})}},
+        {"a fragment past its wait joins no later bytes",
+         {readAt(0, "\033[1;5", {}, 1000), readAt(1500, "D", {ch('D')})}},
+
+        // Strings wait like sequences; their terminator may be torn too.
+        {"string that never ends", {readAt(0, "\033]11;rgb:00", {}, 1000), idleUntil(1000, {}), readAt(1000, "k", {ch('k')})}},
+        {"string terminator torn",
+         {readAt(0, "\033]11;rgb:0000/0000/0000\033", {}, 1000), readAt(5, "\\", {}), readAt(6, "k", {ch('k')})}},
+        {"DCS reply torn", {readAt(0, "\033P1$r", {}, 1000), readAt(300, "2 q\033\\", {})}},
+
+        // An unfinished UTF-8 character waits without a deadline.
+        {"two-byte character torn", {readAt(0, "\xc3", {}), readAt(5, "\xa4", {ch(132)})}},
+        {"three-byte character torn twice", {readAt(0, "\xe2", {}), readAt(1, "\x82", {}), readAt(2, "\xa7", {ch(158)})}},
+        {"character torn long ago", {readAt(0, "\xc3", {}), idleUntil(100'000, {}), readAt(100'000, "\x96", {ch(153)})}},
+    };
+    for (const Script& script : scripts) {
+        KeyDecoder decoder;
+        for (std::size_t i = 0; i < script.steps.size(); ++i) {
+            const Step& step = script.steps[i];
+            const Keys keys = step.bytes ? feed(decoder, *step.bytes, step.at) : expire(decoder, step.at);
+            const std::string where = script.name + ", step " + std::to_string(i + 1) + " at " +
+                                      std::to_string(step.at) + " ms" +
+                                      (step.bytes ? ", bytes " + visible(*step.bytes) : std::string(", no bytes"));
+            EXPECT_EQ(keys, step.keys) << where;
+            EXPECT_EQ(decoder.deadline(), step.deadline) << where;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zuba

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.hpp"
+#include "console/screen.hpp"
+
+namespace zuba::testing {
+
+// A test-only interpreter of the few sequences the renderer sends, rebuilding
+// the terminal's grid from the bytes, so that frames are checked by their
+// effect rather than byte for byte. Anything it does not know fails the test
+// through `unknown`.
+class VtReplay {
+public:
+    struct Shown {
+        std::uint8_t character = ' ';
+        std::uint8_t colour = 7;
+    };
+
+    void feed(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1b) {
+                i = control(bytes, i);
+            } else if (b == '\a') {
+                ++beeps;
+                ++i;
+            } else {
+                i = glyph(bytes, i);
+            }
+        }
+    }
+
+    const Shown& at(int row, int column) const { return grid_[row - 1][column - 1]; }
+
+    int row = 1;
+    int column = 1;
+    bool cursorVisible = true;
+    bool autowrap = true;
+    int cursorShape = 0;
+    int beeps = 0;
+    int foreground = 7;  // a PC colour number, 0 to 15
+    bool blink = false;
+    bool blackBackground = false;
+    std::string unknown;  // sequences it could not interpret
+
+private:
+    std::size_t control(std::string_view bytes, std::size_t i) {
+        if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+            unknown += "ESC without [; ";
+            return i + 1;
+        }
+        std::size_t j = i + 2;
+        std::string params;
+        while (j < bytes.size() && (static_cast<unsigned char>(bytes[j]) < 0x40 || bytes[j] == ' ')) params += bytes[j++];
+        if (j >= bytes.size()) {
+            unknown += "unfinished CSI; ";
+            return j;
+        }
+        const char final = bytes[j];
+        csi(params, final);
+        return j + 1;
+    }
+
+    static std::array<int, 16> numbers(std::string_view params, int& count) {
+        std::array<int, 16> values{};
+        count = 0;
+        int value = -1;
+        for (char c : params) {
+            if (c >= '0' && c <= '9') {
+                value = (value < 0 ? 0 : value * 10) + (c - '0');
+            } else if (c == ';') {
+                if (count < 16) values[count++] = value < 0 ? 0 : value;
+                value = -1;
+            }
+        }
+        if (count < 16) values[count++] = value < 0 ? 0 : value;
+        return values;
+    }
+
+    void csi(std::string_view params, char final) {
+        int count = 0;
+        if (final == 'H') {
+            const auto v = numbers(params, count);
+            row = v[0] == 0 ? 1 : v[0];
+            column = count > 1 && v[1] > 0 ? v[1] : 1;
+        } else if (final == 'K' && params.empty()) {
+            for (int c = column; c <= screenColumns; ++c) grid_[row - 1][c - 1] = Shown{};
+        } else if (final == 'J' && params == "2") {
+            for (auto& r : grid_) r.fill(Shown{});
+        } else if (final == 'm') {
+            sgr(params);
+        } else if (final == 'l' && params == "?25") {
+            cursorVisible = false;
+        } else if (final == 'h' && params == "?25") {
+            cursorVisible = true;
+        } else if (final == 'l' && params == "?7") {
+            autowrap = false;
+        } else if (final == 'h' && params == "?7") {
+            autowrap = true;
+        } else if (final == 'q' && !params.empty() && params.back() == ' ') {
+            cursorShape = params[0] - '0';
+        } else {
+            unknown += "CSI " + std::string(params) + final + "; ";
+        }
+    }
+
+    void sgr(std::string_view params) {
+        int count = 0;
+        const auto v = numbers(params, count);
+        constexpr int fromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        for (int k = 0; k < count; ++k) {
+            const int p = v[k];
+            if (p == 0) {
+                foreground = 7;
+                blink = false;
+                blackBackground = false;
+            } else if (p == 5) {
+                blink = true;
+            } else if (p == 25) {
+                blink = false;
+            } else if (p >= 30 && p <= 37) {
+                foreground = fromAnsi[p - 30];
+            } else if (p >= 90 && p <= 97) {
+                foreground = 8 + fromAnsi[p - 90];
+            } else if (p == 40) {
+                blackBackground = true;
+            } else {
+                unknown += "SGR " + std::to_string(p) + "; ";
+            }
+        }
+    }
+
+    std::size_t glyph(std::string_view bytes, std::size_t i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        char32_t c = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+        for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        const auto code = c == U' ' ? std::optional<std::uint8_t>(' ') : cp437::fromUnicode(c);
+        if (!code) unknown += "a glyph outside code page 437; ";
+        if (!blackBackground) unknown += "a glyph without the black background; ";
+        grid_[row - 1][column - 1] =
+            Shown{code.value_or('?'), static_cast<std::uint8_t>(foreground + (blink ? 16 : 0))};
+        if (column < screenColumns) ++column;
+        return i + length;
+    }
+
+    std::array<std::array<Shown, screenColumns>, screenRows> grid_{};
+};
+
+}  // namespace zuba::testing
