@@ -14,13 +14,16 @@ namespace {
 // pauses of 35000 steps are 70 ms each; with no terminal to watch, none.
 constexpr std::int64_t microsecondsPerStep = 2;
 constexpr std::int64_t reportDelayMicroseconds = 500'000;
+// How long the end of a run waits at most for the answers to the queries of
+// the start, so that they do not reach the shell after the game.
+constexpr std::int64_t replyWaitMicroseconds = 200'000;
 
 constexpr std::string_view moduleTail = " in module ZUBA     at address ";
 constexpr std::string_view hitAnyKeyText = "Hit any key to return to system";
 
 }  // namespace
 
-Console::Console(TerminalIo& io) : io_(io) {
+Console::Console(TerminalIo& io) : io_(io), renderer_(io.features()), generation_(io.generation()) {
     output_.reserve(16 * 1024);
     lastSnapshot_.reserve(4 * 1024);
 }
@@ -48,14 +51,17 @@ void Console::printLine(std::string_view text) {
 }
 
 // Ctrl-C is an ordinary key here; only a typed line treats it as a break.
+// While the terminal is too small to show the game, keys wait in the queue:
+// nothing is chosen blind.
 KeyText Console::pollKey() {
     ++operations_;
     present(Moment::KeyPoll);
     for (;;) {
-        while (const auto key = keys_.pop())
-            if (key->hasText()) return KeyText(*key);
+        if (!terminalTooSmall())
+            while (const auto key = keys_.pop())
+                if (key->hasText()) return KeyText(*key);
         if (!waitForInput()) endProgram();
-        if (keys_.empty()) return {};
+        if (keys_.empty() || terminalTooSmall()) return {};
     }
 }
 
@@ -85,12 +91,13 @@ void Console::pause(std::int32_t steps) {
     ++operations_;
     present(Moment::Pause);
     if (steps < 1 || !io_.screenIsTerminal()) return;
-    if (!io_.sleepMicroseconds(steps * microsecondsPerStep)) endProgram();
+    sleepFor(steps * microsecondsPerStep);
 }
 
 void Console::endProgram() {
     if (screen_.labelLineOn()) screen_.blankLabelRow();
     editing_ = false;
+    awaitOutstandingReplies();
     present(Moment::End);
     io_.restore();
     throw RunEnded{};
@@ -134,7 +141,8 @@ void Console::writeText(std::string_view text) {
 
 Key Console::nextLineKey(Operation operation) {
     for (;;) {
-        if (const auto key = keys_.pop()) return *key;
+        if (!terminalTooSmall())
+            if (const auto key = keys_.pop()) return *key;
         present(Moment::LineKey);
         if (!waitForInput()) {
             if (io_.keysFromTerminal()) endProgram();
@@ -143,18 +151,22 @@ Key Console::nextLineKey(Operation operation) {
     }
 }
 
-// Gives up the processor until input comes, or until a pending Esc is due.
-// False when the keys have run out.
+// Gives up the processor until input comes, a pending Esc is due or a signal
+// asks something of the run. False when the keys have run out.
 bool Console::waitForInput() {
     std::array<std::uint8_t, 4096> buffer;
-    const auto deadline = io_.keysFromTerminal() ? decoder_.deadline() : std::nullopt;
+    const auto due = io_.keysFromTerminal() ? decoder_.deadline() : std::nullopt;
+    const auto deadline = due ? std::optional<TerminalIo::Micros>(*due * 1000) : std::nullopt;
     const TerminalIo::ReadResult result = io_.read(buffer, deadline);
     switch (result.input) {
         case TerminalIo::Input::Bytes:
             takeBytes({buffer.data(), result.count});
             return true;
         case TerminalIo::Input::Nothing:
-            if (io_.keysFromTerminal()) decoder_.expire(io_.now(), keys_);
+            if (io_.keysFromTerminal()) decoder_.expire(nowMillis(), keys_);
+            return true;
+        case TerminalIo::Input::Suspend:
+            suspendRun();
             return true;
         case TerminalIo::Input::EndOfInput:
             return false;
@@ -166,10 +178,21 @@ bool Console::waitForInput() {
 
 void Console::takeBytes(std::span<const std::uint8_t> bytes) {
     if (io_.keysFromTerminal()) {
-        decoder_.feed(bytes, io_.now(), keys_);
+        decoder_.feed(bytes, nowMillis(), keys_);
+        takeReplies();
         return;
     }
     for (std::uint8_t byte : bytes) keys_.push(Key::character(byte));
+}
+
+void Console::takeReplies() {
+    const KeyDecoder::Replies& replies = decoder_.replies();
+    if (replies.keyboardProtocol && !pushedFlagsAsked_) {
+        decoder_.useKeyboardProtocol();
+        renderer_.useKeyboardProtocol();
+        pushedFlagsAsked_ = true;
+    }
+    if (replies.cursorShape) renderer_.rememberCursorShape(*replies.cursorShape);
 }
 
 void Console::readAvailableInput() {
@@ -186,6 +209,44 @@ void Console::discardWaitingKeys() {
     keys_.clear();
 }
 
+// The answers to the start's queries are read before the end, so that they
+// never reach the shell; keys that come meanwhile stay unread, as at any end.
+void Console::awaitOutstandingReplies() {
+    if (!begun_ || !io_.keysFromTerminal() || !io_.screenIsTerminal() || screenGone_) return;
+    const TerminalIo::Micros deadline = io_.now() + replyWaitMicroseconds;
+    std::array<std::uint8_t, 4096> buffer;
+    while (!decoder_.replies().attributes && io_.now() < deadline) {
+        const TerminalIo::ReadResult result = io_.read(buffer, deadline);
+        if (result.input != TerminalIo::Input::Bytes) return;
+        takeBytes({buffer.data(), result.count});
+    }
+}
+
+void Console::sleepFor(std::int64_t microseconds) {
+    const TerminalIo::Micros deadline = io_.now() + microseconds;
+    for (;;) {
+        switch (io_.sleepUntil(deadline)) {
+            case TerminalIo::Input::Stop: endProgram();
+            case TerminalIo::Input::Suspend:
+                suspendRun();
+                present(Moment::Pause);
+                break;
+            default: return;
+        }
+    }
+}
+
+// The terminal is given back while the game is stopped and the whole screen
+// drawn again when it goes on.
+void Console::suspendRun() {
+    if (io_.screenIsTerminal() && begun_ && !screenGone_) {
+        output_.clear();
+        renderer_.leave({CursorLook::Shape::Hidden, screen_.cursorRow(), screen_.cursorColumn()}, output_);
+        send();
+    }
+    io_.suspend();
+}
+
 void Console::present(Moment moment) {
     if (screenGone_) return;
     if (io_.screenIsTerminal())
@@ -194,17 +255,33 @@ void Console::present(Moment moment) {
         presentSnapshot();
 }
 
+bool Console::terminalTooSmall() {
+    if (!io_.screenIsTerminal()) return false;
+    const TerminalSize size = io_.size();
+    return size.rows < screenRows || size.columns < screenColumns;
+}
+
 void Console::presentFrame(Moment moment) {
     output_.clear();
-    if (!begun_) {
-        renderer_.begin(output_);
-        begun_ = true;
+    const std::uint32_t generation = io_.generation();
+    if (generation != generation_) {
+        renderer_.invalidate();
+        generation_ = generation;
     }
-    renderer_.render(screen_, cursorLook(), output_);
-    if (beepPending_) output_ += '\a';
+    const bool tooSmall = terminalTooSmall() && moment != Moment::End;
+    if (tooSmall)
+        renderer_.notice(smallTerminalNotice, io_.size().columns, output_);
+    else
+        renderer_.frame(screen_, cursorLook(), output_);
+    begun_ = true;
+    if (beepPending_ && !tooSmall) output_ += '\a';
     beepPending_ = false;
     if (moment == Moment::End)
-        renderer_.end({CursorLook::Shape::Hidden, screen_.cursorRow(), screen_.cursorColumn()}, output_);
+        renderer_.leave({CursorLook::Shape::Hidden, screen_.cursorRow(), screen_.cursorColumn()}, output_);
+    send();
+}
+
+void Console::send() {
     if (output_.empty()) return;
     if (!io_.write(output_)) {
         screenGone_ = true;
@@ -262,7 +339,7 @@ void Console::breakRun() {
 void Console::hitAnyKey() {
     writeText(hitAnyKeyText);
     present(Moment::Pause);
-    if (!io_.sleepMicroseconds(reportDelayMicroseconds)) endProgram();
+    sleepFor(reportDelayMicroseconds);
     discardWaitingKeys();
     while (keys_.empty())
         if (!waitForInput()) break;

@@ -45,6 +45,9 @@ private:
     // The moments at which the console is about to wait.
     enum class Moment : std::uint8_t { KeyPoll, LineStart, LineKey, Pause, End };
 
+    static constexpr std::string_view smallTerminalNotice =
+        "The game needs a terminal of at least 80 columns and 25 rows.";
+
     std::string_view readLine(std::string_view prompt, std::string_view after, Operation operation);
     void retry(std::string_view message);
     void writeText(std::string_view text);
@@ -53,11 +56,18 @@ private:
     bool waitForInput();
     void readAvailableInput();
     void takeBytes(std::span<const std::uint8_t> bytes);
+    void takeReplies();
     void discardWaitingKeys();
+    void awaitOutstandingReplies();
+    void sleepFor(std::int64_t microseconds);
+    void suspendRun();
+    KeyDecoder::Millis nowMillis() { return io_.now() / 1000; }
 
     void present(Moment moment);
     void presentFrame(Moment moment);
     void presentSnapshot();
+    void send();
+    bool terminalTooSmall();
     CursorLook cursorLook() const;
     bool interactive() const { return io_.keysFromTerminal() && io_.screenIsTerminal(); }
 
@@ -75,6 +85,8 @@ private:
     std::string lastSnapshot_;  // the last snapshot written
     std::uint16_t operations_ = 0;  // console operations so far: the offset of a failure's address
     bool begun_ = false;        // the first frame has been sent
+    std::uint32_t generation_ = 0;  // the terminal's picture generation that the renderer knows
+    bool pushedFlagsAsked_ = false; // the kitty flag has been asked of the renderer
     bool editing_ = false;      // a typed line is being read: the cursor shows
     bool beepPending_ = false;
     bool screenGone_ = false;   // writing to the screen failed: nothing more is sent

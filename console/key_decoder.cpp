@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "console/cp437.hpp"
 
@@ -189,10 +190,10 @@ std::optional<NamedKey> arrowKey(std::uint8_t letter) {
     }
 }
 
-// After ESC [. Bare, 'P' is the Linux console's Pause key and 'R' no key at
-// all; with parameters they are F1 and F3. rxvt sends Shift-arrows in
-// lowercase.
-std::optional<NamedKey> csiLetterKey(std::uint8_t final, bool bare) {
+// After ESC [. Bare, 'P' is the Linux console's Pause key, or F1 where the
+// kitty protocol is in use, and 'R' no key at all; with parameters they are
+// F1 and F3. rxvt sends Shift-arrows in lowercase.
+std::optional<NamedKey> csiLetterKey(std::uint8_t final, bool bare, bool keyboardProtocol) {
     switch (final) {
         case 'A':
         case 'B':
@@ -200,7 +201,7 @@ std::optional<NamedKey> csiLetterKey(std::uint8_t final, bool bare) {
         case 'D': return arrowKey(final);
         case 'H': return homeKey;
         case 'F': return endKey;
-        case 'P': return bare ? std::nullopt : std::optional(functionKey(1));
+        case 'P': return bare && !keyboardProtocol ? std::nullopt : std::optional(functionKey(1));
         case 'Q': return functionKey(2);
         case 'R': return bare ? std::nullopt : std::optional(functionKey(3));
         case 'S': return functionKey(4);
@@ -237,12 +238,13 @@ std::optional<NamedKey> ss3LetterKey(std::uint8_t final) {
 }
 
 // The key of a sequence ending in a letter, bare or as "1;m" with modifiers.
-std::optional<Key> letterSequenceKey(bool ss3, const Parameters& p, std::uint8_t final, Mods held) {
+std::optional<Key> letterSequenceKey(bool ss3, const Parameters& p, std::uint8_t final, Mods held,
+                                     bool keyboardProtocol) {
     const bool bare = p.count == 0;
     const bool modified = p.count == 2 && p.value[0] <= 1;
     if (!bare && !modified) return std::nullopt;
     const std::optional<Mods> mods = modified ? modifiers(p.value[1]) : Mods{0};
-    const std::optional<NamedKey> key = ss3 ? ss3LetterKey(final) : csiLetterKey(final, bare);
+    const std::optional<NamedKey> key = ss3 ? ss3LetterKey(final) : csiLetterKey(final, bare, keyboardProtocol);
     if (!mods || !key) return std::nullopt;
     return press(*key, *mods | held);
 }
@@ -346,17 +348,18 @@ std::optional<Key> kittyKey(const Parameters& p, Mods held) {
     return kittyPress(p.value[0], *mods | held);
 }
 
-std::optional<Key> sequenceKey(bool ss3, std::span<const std::uint8_t> body, std::uint8_t final, Mods held) {
+std::optional<Key> sequenceKey(bool ss3, std::span<const std::uint8_t> body, std::uint8_t final, Mods held,
+                               bool keyboardProtocol) {
     const std::optional<Parameters> p = parseParameters(body);
     if (!p) return std::nullopt;
-    if (ss3) return letterSequenceKey(true, *p, final, held);
+    if (ss3) return letterSequenceKey(true, *p, final, held, keyboardProtocol);
     switch (final) {
         case '~':
         case '^':
         case '$':
         case '@': return numberSequenceKey(*p, final, held);
         case 'u': return kittyKey(*p, held);
-        default: return letterSequenceKey(false, *p, final, held);
+        default: return letterSequenceKey(false, *p, final, held, keyboardProtocol);
     }
 }
 
@@ -463,8 +466,11 @@ void KeyDecoder::escape(std::uint8_t byte, Millis now, KeyQueue& keys) {
         case escByte: enter(State::AltEscape, now); return;
         case '[': enter(State::Csi, now); return;
         case 'O': enter(State::Ss3, now); return;
-        case ']':
         case 'P':
+            enter(State::String, now);
+            controlString_ = true;
+            return;
+        case ']':
         case '_':
         case '^':
         case 'X': enter(State::String, now); return;
@@ -528,21 +534,42 @@ void KeyDecoder::oversized(std::uint8_t byte, Millis now, KeyQueue& keys) {
     }
 }
 
-// Strings are replies and carry no keys; nothing of them is kept, so any
-// length passes without growing anything.
+// Strings are replies and carry no keys; of a DCS only its first bytes are
+// kept, to read a cursor shape out of it, so any length passes without
+// growing anything.
 void KeyDecoder::string(std::uint8_t byte) {
     if (byte == bell) {
-        reset();
+        finishString();
     } else if (byte == escByte) {
         state_ = State::StringEsc;
+    } else if (controlString_ && bodyLength_ < bodyCapacity) {
+        body_[bodyLength_++] = byte;
     }
+}
+
+// DECRQSS answers "1 $ r n SP q" for a valid request.
+void KeyDecoder::finishString() {
+    const std::string_view text(reinterpret_cast<const char*>(body_), bodyLength_);
+    constexpr std::string_view valid = "1$r";
+    constexpr std::string_view shapeEnd = " q";
+    if (controlString_ && text.starts_with(valid) && text.ends_with(shapeEnd)) {
+        const std::string_view digits = text.substr(valid.size(), text.size() - valid.size() - shapeEnd.size());
+        int shape = 0;
+        bool numeric = !digits.empty() && digits.size() <= 2;
+        for (char c : digits) {
+            numeric = numeric && isDigit(static_cast<std::uint8_t>(c));
+            shape = shape * 10 + (c - '0');
+        }
+        if (numeric) replies_.cursorShape = shape;
+    }
+    reset();
 }
 
 // ESC \ ends a string; an ESC followed by anything else ends it as well and
 // starts a new escape, as terminals treat it.
 void KeyDecoder::stringEsc(std::uint8_t byte, Millis now, KeyQueue& keys) {
     if (byte == '\\') {
-        reset();
+        finishString();
         return;
     }
     enter(State::Escape, now);
@@ -555,10 +582,18 @@ void KeyDecoder::abandon(std::uint8_t byte, Millis now, KeyQueue& keys) {
 }
 
 void KeyDecoder::finishSequence(std::uint8_t final, KeyQueue& keys) {
+    if (state_ == State::Csi) noteReply(final);
     const std::optional<Key> key =
-        sequenceKey(state_ == State::Ss3, {body_, bodyLength_}, final, alt_ ? alt : Mods{0});
+        sequenceKey(state_ == State::Ss3, {body_, bodyLength_}, final, alt_ ? alt : Mods{0}, keyboardProtocol_);
     reset();
     if (key) keys.push(*key);
+}
+
+// CSI ? flags u answers the kitty query; CSI ? ... c is DA1.
+void KeyDecoder::noteReply(std::uint8_t final) {
+    if (bodyLength_ == 0 || body_[0] != '?') return;
+    if (final == 'u') replies_.keyboardProtocol = true;
+    if (final == 'c') replies_.attributes = true;
 }
 
 void KeyDecoder::enter(State state, Millis now) {
@@ -570,6 +605,7 @@ void KeyDecoder::enter(State state, Millis now) {
 void KeyDecoder::reset() {
     state_ = State::Ground;
     alt_ = false;
+    controlString_ = false;
     bodyLength_ = 0;
     utf8Left_ = 0;
 }

@@ -16,6 +16,13 @@ namespace zuba {
 // that never completes is dropped whole, never played back as letters.
 class KeyDecoder {
 public:
+    // What the terminal has answered to the console's queries at the start.
+    struct Replies {
+        bool keyboardProtocol = false;   // it has the kitty keyboard protocol
+        bool attributes = false;         // its DA1 reply, the last of the answers, has come
+        std::optional<int> cursorShape;  // the DECSCUSR shape it reported
+    };
+
     using Millis = std::int64_t;  // a monotonic time in milliseconds
 
     static constexpr Millis escWait = 50;        // a lone ESC is the Esc key after this long
@@ -30,6 +37,10 @@ public:
 
     // When expire() must be called next, if anything is pending.
     std::optional<Millis> deadline() const;
+
+    const Replies& replies() const { return replies_; }
+    // The kitty keyboard protocol is in use: a bare CSI P is its F1.
+    void useKeyboardProtocol() { keyboardProtocol_ = true; }
 
 private:
     enum class State : std::uint8_t {
@@ -62,12 +73,17 @@ private:
     void stringEsc(std::uint8_t byte, Millis now, KeyQueue& keys);
     void abandon(std::uint8_t byte, Millis now, KeyQueue& keys);
     void finishSequence(std::uint8_t final, KeyQueue& keys);
+    void noteReply(std::uint8_t final);
+    void finishString();
     void enter(State state, Millis now);
     void reset();
 
     State state_ = State::Ground;
     Millis startedAt_ = 0;    // when the pending ESC, sequence or string began
     bool alt_ = false;        // the sequence had an extra ESC in front: Alt held
+    bool controlString_ = false;    // the string is a DCS, which may be a reply worth reading
+    bool keyboardProtocol_ = false; // the kitty keyboard protocol is in use
+    Replies replies_;
     std::uint8_t body_[bodyCapacity] = {};  // the bytes of a sequence after its introducer
     std::size_t bodyLength_ = 0;
     char32_t utf8Char_ = 0;   // the character decoded so far

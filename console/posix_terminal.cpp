@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace zuba {
@@ -14,28 +17,42 @@ namespace {
 constexpr int keysFd = STDIN_FILENO;
 constexpr int screenFd = STDOUT_FILENO;
 
-// What the signal handlers reach, and all of it: a flag that asks the run to
-// end and the pipe whose byte wakes the console from its wait.
+// What the signal handlers reach, and all of it: flags that ask something of
+// the run, and the pipe whose byte wakes the console from its wait.
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t suspendRequested = 0;
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t continued = 0;
 int signalWakeFd = -1;
 
-extern "C" void onStopSignal(int) {
-    const int savedErrno = errno;
-    stopRequested = 1;
+void wake() {
     if (signalWakeFd >= 0) {
         const char byte = 1;
         [[maybe_unused]] const ssize_t ignored = ::write(signalWakeFd, &byte, 1);
     }
+}
+
+extern "C" void onSignal(int signal) {
+    const int savedErrno = errno;
+    switch (signal) {
+        case SIGTSTP: suspendRequested = 1; break;
+        case SIGWINCH: resized = 1; break;
+        case SIGCONT: continued = 1; break;
+        default: stopRequested = 1; break;
+    }
+    wake();
     errno = savedErrno;
 }
+
+constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
 
 // Installed without SA_RESTART, so that a wait or a sleep comes back and
 // notices the request at once.
 void installSignalHandlers() {
     struct sigaction action {};
-    action.sa_handler = onStopSignal;
+    action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(signal, &action, nullptr);
+    for (int signal : handledSignals) sigaction(signal, &action, nullptr);
     // A closed screen shows as a failed write, which ends the run quietly.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -51,16 +68,48 @@ void drain(int fd) {
     }
 }
 
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A terminal that cannot place the cursor gets the plain record instead.
+bool placesTheCursor() {
+    const std::string_view term = environment("TERM");
+    return !term.empty() && term != "dumb";
+}
+
+TerminalFeatures featuresFromEnvironment() {
+    TerminalFeatures features;
+    const std::string_view term = environment("TERM");
+    const std::string_view colorterm = environment("COLORTERM");
+    if (colorterm == "truecolor" || colorterm == "24bit")
+        features.colours = TerminalFeatures::Colours::TrueColour;
+    else if (term.find("256color") != std::string_view::npos)
+        features.colours = TerminalFeatures::Colours::Palette256;
+    if (term == "linux") features.cursor = TerminalFeatures::Cursor::LinuxConsole;
+    return features;
+}
+
 timespec monotonicNow() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t;
 }
 
+timespec toTimespec(TerminalIo::Micros micros) {
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(micros / 1'000'000);
+    t.tv_nsec = static_cast<long>(micros % 1'000'000) * 1000;
+    return t;
+}
+
 }  // namespace
 
 PosixTerminal::PosixTerminal()
-    : keysAreTerminal_(isatty(keysFd) == 1), screenIsTerminal_(isatty(screenFd) == 1) {
+    : keysAreTerminal_(isatty(keysFd) == 1),
+      screenIsTerminal_(isatty(screenFd) == 1 && placesTheCursor()),
+      features_(featuresFromEnvironment()) {
     int fds[2];
     if (pipe(fds) == 0) {
         wakeRead_ = fds[0];
@@ -71,6 +120,7 @@ PosixTerminal::PosixTerminal()
     }
     installSignalHandlers();
     if (keysAreTerminal_) enterRawMode();
+    resized = 1;
 }
 
 PosixTerminal::~PosixTerminal() {
@@ -81,22 +131,23 @@ PosixTerminal::~PosixTerminal() {
 }
 
 // Every key reaches the game: no signals from the keyboard, no flow control,
-// no literal-next, no translation of carriage returns. TCSANOW, not
-// TCSAFLUSH: keys typed before the start stay waiting.
+// no literal-next, no translation of carriage returns. Output processing
+// stays, so that the plain record on a terminal that cannot place the cursor
+// starts each row at its left edge; the frames hold no line feeds. TCSANOW,
+// not TCSAFLUSH: keys typed before the start stay waiting.
 void PosixTerminal::enterRawMode() {
     if (tcgetattr(keysFd, &saved_) != 0) {
         keysAreTerminal_ = false;
         return;
     }
-    termios raw = saved_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(keysFd, TCSANOW, &raw) == 0) rawMode_ = true;
+    raw_ = saved_;
+    raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw_.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw_.c_cflag |= CS8;
+    raw_.c_cc[VMIN] = 1;
+    raw_.c_cc[VTIME] = 0;
+    if (tcsetattr(keysFd, TCSANOW, &raw_) == 0) rawMode_ = true;
 }
 
 void PosixTerminal::restore() {
@@ -105,13 +156,45 @@ void PosixTerminal::restore() {
     rawMode_ = false;
 }
 
-TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::optional<Millis> deadline) {
+// A stop from the shell (SIGSTOP, which cannot be caught) may have left the
+// terminal in the shell's own settings: on continuing, raw mode is taken
+// again, and the picture, which the shell may have written over, is drawn anew.
+void PosixTerminal::noticeSignals() {
+    if (continued) {
+        continued = 0;
+        if (keysAreTerminal_ && rawMode_) tcsetattr(keysFd, TCSANOW, &raw_);
+        ++generation_;
+    }
+    if (resized) {
+        resized = 0;
+        winsize w{};
+        if (ioctl(screenFd, TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0)
+            size_ = {static_cast<int>(w.ws_row), static_cast<int>(w.ws_col)};
+        ++generation_;
+    }
+}
+
+TerminalSize PosixTerminal::size() {
+    noticeSignals();
+    return size_;
+}
+
+std::uint32_t PosixTerminal::generation() {
+    noticeSignals();
+    return generation_;
+}
+
+TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) {
     for (;;) {
         if (stopRequested) return {Input::Stop, 0};
+        if (suspendRequested) {
+            suspendRequested = 0;
+            return {Input::Suspend, 0};
+        }
         int timeout = -1;
         if (deadline) {
-            const Millis left = *deadline - now();
-            timeout = left <= 0 ? 0 : static_cast<int>(left);
+            const Micros left = *deadline - now();
+            timeout = left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
         }
         pollfd fds[2] = {{keysFd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         const int ready = poll(fds, wakeRead_ >= 0 ? 2 : 1, timeout);
@@ -120,7 +203,10 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
             return {Input::EndOfInput, 0};
         }
         if (ready == 0) return {Input::Nothing, 0};
-        if (fds[1].revents != 0) drain(wakeRead_);
+        if (fds[1].revents != 0) {
+            drain(wakeRead_);
+            if (fds[0].revents == 0 && !stopRequested && !suspendRequested) return {Input::Nothing, 0};
+        }
         if (fds[0].revents == 0) continue;
         const ssize_t got = ::read(keysFd, buffer.data(), buffer.size());
         if (got > 0) return {Input::Bytes, static_cast<std::size_t>(got)};
@@ -129,9 +215,9 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
     }
 }
 
-TerminalIo::Millis PosixTerminal::now() {
+TerminalIo::Micros PosixTerminal::now() {
     const timespec t = monotonicNow();
-    return static_cast<Millis>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+    return static_cast<Micros>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
 }
 
 bool PosixTerminal::write(std::string_view bytes) {
@@ -147,17 +233,30 @@ bool PosixTerminal::write(std::string_view bytes) {
 }
 
 // Sleeps to a deadline, so that a signal that wakes it early costs nothing.
-bool PosixTerminal::sleepMicroseconds(std::int64_t microseconds) {
-    timespec deadline = monotonicNow();
-    const std::int64_t nanoseconds = deadline.tv_nsec + (microseconds % 1'000'000) * 1000;
-    deadline.tv_sec += static_cast<time_t>(microseconds / 1'000'000 + nanoseconds / 1'000'000'000);
-    deadline.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+TerminalIo::Input PosixTerminal::sleepUntil(Micros deadline) {
+    const timespec until = toTimespec(deadline);
     for (;;) {
-        if (stopRequested) return false;
-        const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-        if (result == 0) return !stopRequested;
-        if (result != EINTR) return true;
+        if (stopRequested) return Input::Stop;
+        if (suspendRequested) {
+            suspendRequested = 0;
+            return Input::Suspend;
+        }
+        const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+        if (result != EINTR) return Input::Nothing;
     }
+}
+
+// Stops the program with the terminal in its own settings while stopped.
+// SIGSTOP, not SIGTSTP's default action: the kernel ignores the latter in a
+// process group without a job-control shell above it, and the stop that was
+// asked for would not happen.
+void PosixTerminal::suspend() {
+    const bool wasRaw = rawMode_;
+    restore();
+    raise(SIGSTOP);
+    if (wasRaw && tcsetattr(keysFd, TCSANOW, &raw_) == 0) rawMode_ = true;
+    continued = 0;
+    ++generation_;
 }
 
 }  // namespace zuba

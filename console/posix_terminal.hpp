@@ -11,7 +11,8 @@ namespace zuba {
 // Ctrl-Z, Ctrl-\ and the flow-control keys reach the game as keys; its
 // settings are changed without flushing, so keys typed before the start are
 // kept, and given back at the end. SIGTERM, SIGHUP, SIGINT and SIGQUIT sent
-// from outside end the run the ordinary way, terminal restored.
+// from outside end the run the ordinary way, terminal restored; SIGTSTP gives
+// the terminal back until SIGCONT; SIGWINCH has the screen drawn afresh.
 class PosixTerminal final : public TerminalIo {
 public:
     PosixTerminal();
@@ -21,19 +22,28 @@ public:
 
     bool keysFromTerminal() const override { return keysAreTerminal_; }
     bool screenIsTerminal() const override { return screenIsTerminal_; }
-    ReadResult read(std::span<std::uint8_t> buffer, std::optional<Millis> deadline) override;
-    Millis now() override;
+    TerminalFeatures features() const override { return features_; }
+    TerminalSize size() override;
+    std::uint32_t generation() override;
+    ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override;
+    Micros now() override;
     bool write(std::string_view bytes) override;
-    bool sleepMicroseconds(std::int64_t microseconds) override;
+    Input sleepUntil(Micros deadline) override;
+    void suspend() override;
     void restore() override;
 
 private:
     void enterRawMode();
+    void noticeSignals();
 
     bool keysAreTerminal_ = false;
     bool screenIsTerminal_ = false;
+    TerminalFeatures features_;
     bool rawMode_ = false;  // the keys' terminal is in raw mode and must be given back
     termios saved_{};       // the keys' terminal settings from before the run
+    termios raw_{};
+    TerminalSize size_;
+    std::uint32_t generation_ = 0;
     int wakeRead_ = -1;     // a signal handler's byte arrives here and wakes the wait
     int wakeWrite_ = -1;
 };

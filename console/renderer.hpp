@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/screen.hpp"
+#include "console/terminal_io.hpp"
 
 namespace zuba {
 
@@ -23,39 +26,74 @@ struct CursorLook {
 // buffer and never writes them itself.
 //
 // Sequences it sends:
+//   CSI ? 2026 h / l          synchronized output around each frame
+//   CSI ? 1036 s / h / r      save, set and restore meta-sends-escape, so Alt keys arrive as ESC and the key
+//   ESC P $ q SP q ESC \      DECRQSS: asks for the cursor shape in use, to give it back at the end
+//   CSI ? u                   asks whether the kitty keyboard protocol is there
+//   CSI c                     DA1, which every terminal answers: the queries' replies end with it
+//   CSI > 1 u / CSI < u       push and pop the kitty keyboard protocol's flag 1 where it is there
 //   CSI ? 25 l / CSI ? 25 h   hide / show the cursor
-//   CSI ? 7 l / CSI ? 7 h     autowrap off for the run, so that column 80 of
-//                             row 25 never scrolls the terminal; on again at the end
+//   CSI ? 7 l / CSI ? 7 h     autowrap off for the run, so that column 80 of row 25 never scrolls the terminal
 //   CSI r ; c H               CUP, cursor to row r, column c
 //   CSI K                     EL, erase to the end of the row (black background)
 //   CSI 2 J                   ED, erase the display (black background)
-//   CSI ... m                 SGR: 0 reset, 30-37 and 90-97 colours, 40 black
-//                             background, 5 and 25 blink on and off
-//   CSI n SP q                DECSCUSR: 4 underline, 2 block, 0 the terminal's own
-//   BEL                       the beep
+//   CSI ... m                 SGR: 0 reset, 5 and 25 blink on and off, and the colours: 30-37 and 90-97 on
+//                             40; 38;5;n on 48;5;16; or 38;2;r;g;b on 48;2;0;0;0
+//   CSI n SP q                DECSCUSR: 4 underline, 2 block, and the shape from before at the end
+//   CSI ? n c                 the Linux console's cursor: 2 underline, 4 half block, 0 its own
 class Renderer {
 public:
-    // The first frame's preamble: autowrap off, cursor hidden, black display.
-    void begin(std::string& out);
-    // Appends the bytes that make the terminal show `screen` and `cursor`.
-    void render(const Screen& screen, CursorLook cursor, std::string& out);
-    // The end of the run: cursor shown at its place with the terminal's own
-    // shape, colours and autowrap as they were.
-    void end(CursorLook place, std::string& out);
+    explicit Renderer(TerminalFeatures features = {}) : features_(features) {}
+
+    // Appends one frame: what makes the terminal show `screen` and `cursor`.
+    void frame(const Screen& screen, CursorLook cursor, std::string& out);
+    // Appends a frame that shows `text` alone, in place of the game, broken
+    // into rows of at most `columns` at its blanks.
+    void notice(std::string_view text, int columns, std::string& out);
+    // The terminal's picture may be lost: the next frame draws everything.
+    void invalidate() {
+        pictureKnown_ = false;
+        noticeShown_ = false;
+    }
+    // Appends what gives the terminal back as it was before the run, the
+    // cursor shown at `place`. A later frame takes the terminal again.
+    void leave(CursorLook place, std::string& out);
+
+    // The terminal has the kitty keyboard protocol: its flag is pushed with the next frame.
+    void useKeyboardProtocol() { keyboardProtocol_ = true; }
+    // The cursor shape that the terminal reported, given back at the end.
+    void rememberCursorShape(int shape) { originalShape_ = shape; }
 
 private:
+    template <typename Draw>
+    void synchronized(std::string& out, Draw draw);
+    void enterModes(std::string& out);
+    void clearPicture(std::string& out);
     void drawRow(const Screen::Row& row, int rowNumber, std::string& out);
     void moveTo(int row, int column, std::string& out);
     void setColour(std::uint8_t colour, std::string& out);
+    void appendForeground(std::uint8_t colour, std::string& out) const;
+    void appendBackground(std::string& out) const;
     void putCell(Cell cell, std::string& out);
     void placeCursor(CursorLook cursor, std::string& out);
+    void setShape(CursorLook::Shape shape, std::string& out);
+    void restoreShape(std::string& out);
 
-    std::array<Screen::Row, screenRows> shown_{};  // what the terminal shows
-    int row_ = 0;     // where the terminal's cursor stands; 0 when unknown
+    TerminalFeatures features_;
+    std::array<Screen::Row, screenRows> shown_{};  // what the terminal shows, once pictureKnown_
+    bool pictureKnown_ = false;
+    bool noticeShown_ = false;      // the terminal shows the notice, not the game
+    bool modesEntered_ = false;     // 1036 is set and the kitty flag pushed where known
+    bool queriesSent_ = false;
+    bool keyboardProtocol_ = false; // the terminal answered the kitty query
+    bool flagsPushed_ = false;
+    std::optional<int> originalShape_;  // the DECSCUSR shape from before the run, where reported
+    int row_ = 0;                   // where the terminal's cursor stands; 0 when unknown
     int column_ = 0;
-    std::uint8_t colour_ = 7;  // the colour the terminal writes in
+    std::uint8_t colour_ = 7;       // the colour the terminal writes in
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;
-    bool shapeChanged_ = false;  // a shape was set and must be given back at the end
+    CursorLook::Shape visibleShape_ = CursorLook::Shape::Hidden;  // the last shape set while shown
+    bool shapeChanged_ = false;     // a shape was set and must be given back at the end
 };
 
 }  // namespace zuba

@@ -8,18 +8,39 @@
 
 namespace zuba {
 
+// What the screen's terminal can show, as its environment tells.
+struct TerminalFeatures {
+    enum class Colours : std::uint8_t {
+        Basic,      // SGR 30-37 and 90-97: the terminal's own palette
+        Palette256, // the nearest entries of the 256-colour palette
+        TrueColour, // the PC's exact colours
+    };
+    enum class Cursor : std::uint8_t {
+        Decscusr,      // CSI n SP q, and DECRQSS to ask for the shape in use
+        LinuxConsole,  // CSI ? n c, the console's own
+    };
+    Colours colours = Colours::Basic;
+    Cursor cursor = Cursor::Decscusr;
+};
+
+struct TerminalSize {
+    int rows = 25;
+    int columns = 80;
+};
+
 // The seam between the console and the system: the few things the console
 // needs of a terminal (or of the pipes and files that stand in for one). The
 // POSIX terminal is one side of it; tests put a fake terminal in its place.
 class TerminalIo {
 public:
-    using Millis = std::int64_t;  // a monotonic time in milliseconds
+    using Micros = std::int64_t;  // a monotonic time in microseconds
 
     enum class Input : std::uint8_t {
         Bytes,       // `count` bytes were read
         Nothing,     // the deadline passed, or a wake-up brought no bytes
         EndOfInput,  // the keys have run out: a pipe or file ended, or the terminal is gone
         Stop,        // the run was asked to end (a termination signal)
+        Suspend,     // the run was asked to stop for a while (a stop signal)
     };
     struct ReadResult {
         Input input = Input::Nothing;
@@ -30,17 +51,25 @@ public:
 
     // Whether the keys come from a terminal; otherwise each byte is a key.
     virtual bool keysFromTerminal() const = 0;
-    // Whether the screen is a terminal; otherwise it gets snapshots.
+    // Whether the screen is a terminal that can place the cursor; otherwise it gets snapshots.
     virtual bool screenIsTerminal() const = 0;
+    virtual TerminalFeatures features() const = 0;
+    virtual TerminalSize size() = 0;
+    // Changes whenever the terminal's picture may have been lost (a new
+    // size, a continue after a stop) and must be drawn afresh.
+    virtual std::uint32_t generation() = 0;
 
     // Waits until bytes can be read, the deadline passes (none: no limit) or
-    // the run is asked to stop, and reads what is there.
-    virtual ReadResult read(std::span<std::uint8_t> buffer, std::optional<Millis> deadline) = 0;
-    virtual Millis now() = 0;
+    // a signal asks something of the run, and reads what is there.
+    virtual ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) = 0;
+    virtual Micros now() = 0;
     // Writes all the bytes; false once the screen is gone.
     virtual bool write(std::string_view bytes) = 0;
-    // Sleeps; false when the run was asked to stop meanwhile.
-    virtual bool sleepMicroseconds(std::int64_t microseconds) = 0;
+    // Sleeps until the deadline (Nothing), unless a signal asks to Stop or to Suspend first.
+    virtual Input sleepUntil(Micros deadline) = 0;
+    // Gives the terminal its own settings back, stops the program until it
+    // is continued, and takes the terminal again.
+    virtual void suspend() = 0;
     // Gives the terminal back the settings it had before the run.
     virtual void restore() = 0;
 };

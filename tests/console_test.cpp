@@ -282,6 +282,71 @@ TEST(Frames, ARefusedKeyInATypedLineBeeps) {
     EXPECT_NE(on.terminal.written().find('\a'), std::string::npos);
 }
 
+TEST(TerminalReplies, KittyProtocolIsPushedAndTheReportedShapeGivenBack) {
+    ConsoleOn on;
+    on.console.pollKey();
+    EXPECT_NE(on.terminal.written().find("\x1b[?u\x1b[c"), std::string::npos) << "asked with the first frame";
+    on.terminal.type("\x1bP1$r3 q\x1b\\\x1b[?1u\x1b[?62;22c");
+    EXPECT_TRUE(on.console.pollKey().empty()) << "replies are no keys";
+    on.terminal.type("\x1b[P", 5);  // F1 where the kitty protocol is in use
+    EXPECT_EQ(on.console.pollKey(), std::string_view("\0\x3b", 2));
+    on.terminal.type("\r", 10);
+    on.console.inputLine("? ");
+    EXPECT_NE(on.terminal.written().find("\x1b[>1u"), std::string::npos);
+    EXPECT_TRUE(endsTheRun([&] { on.console.endProgram(); }));
+    const std::string& out = on.terminal.written();
+    EXPECT_NE(out.find("\x1b[3 q"), std::string::npos) << "the reported shape comes back";
+    EXPECT_NE(out.find("\x1b[<u"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[?1036r"), std::string::npos);
+}
+
+TEST(TerminalReplies, TheEndWaitsForTheAnswersSoThatNoneReachesTheShell) {
+    ConsoleOn on;
+    on.console.pollKey();
+    on.terminal.type("\x1b[?62c", 50);
+    EXPECT_TRUE(endsTheRun([&] { on.console.endProgram(); }));
+    EXPECT_FALSE(on.terminal.inputLeft());
+}
+
+TEST(SmallTerminal, ShowsTheNoticeAndKeepsTheKeysUntilTheGameFits) {
+    ConsoleOn on;
+    on.terminal.resize({24, 80});
+    on.console.printLine("the game");
+    on.terminal.type("1");
+    EXPECT_TRUE(on.console.pollKey().empty());
+    EXPECT_TRUE(on.console.pollKey().empty());
+    EXPECT_NE(on.terminal.written().find("The game needs a terminal of at least 80 columns and 25 rows."),
+              std::string::npos);
+    EXPECT_EQ(on.terminal.written().find("the game"), std::string::npos);
+    on.terminal.resize({30, 100});
+    EXPECT_EQ(on.console.pollKey(), "1") << "the key waited";
+    EXPECT_NE(on.terminal.written().find("the game"), std::string::npos);
+}
+
+TEST(Suspend, GivesTheTerminalBackAndDrawsEverythingAgain) {
+    ConsoleOn on;
+    on.console.printLine("the game");
+    on.console.pollKey();
+    on.terminal.clearWritten();
+    on.terminal.requestSuspend();
+    on.console.pollKey();
+    EXPECT_EQ(on.terminal.suspends(), 1);
+    const std::string& out = on.terminal.written();
+    EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << "the cursor shows while stopped";
+    on.terminal.clearWritten();
+    on.console.pollKey();
+    EXPECT_NE(on.terminal.written().find("the game"), std::string::npos) << "drawn again in full";
+}
+
+TEST(Suspend, DuringAPauseTheRestOfThePauseFollows) {
+    ConsoleOn on;
+    on.console.pollKey();
+    on.terminal.requestSuspend();
+    on.console.pause(35000);
+    EXPECT_EQ(on.terminal.suspends(), 1);
+    EXPECT_EQ(on.terminal.sleptMicroseconds(), 70000);
+}
+
 TEST(Frames, ALostScreenEndsTheRunQuietly) {
     ConsoleOn on;
     on.terminal.loseScreen();

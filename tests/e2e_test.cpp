@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -40,12 +41,13 @@ constexpr std::string_view horseSpruceRow = "  HAISTA LIEVÄ HOME !";
 constexpr std::string_view theEndRow = "       THE END.";
 constexpr std::string_view postscriptRow = "   PS. Pelaa tätä uudestaan.";
 
-// SGR foregrounds of the game's colours.
-constexpr int blue = 34;
-constexpr int green = 32;
-constexpr int cyan = 36;
-constexpr int lightGreen = 92;
-constexpr int yellow = 93;
+// The PC's colour numbers of the game's colours.
+constexpr int blue = 1;
+constexpr int green = 2;
+constexpr int cyan = 3;
+constexpr int lightGreen = 10;
+constexpr int yellow = 14;
+constexpr int black = 0;
 
 // A dropped key shows nothing, so the game is given this long to act on it
 // wrongly before the screen is compared.
@@ -84,6 +86,12 @@ std::string readFile(const std::filesystem::path& path) {
 // records are complete. The shell stays on after the game, so that the pane
 // keeps the game's last screen.
 constexpr const char* recordingShell = R"(cd "$2" || exit 1
+case "$4" in
+  basic) export TERM=xterm; unset COLORTERM ;;
+  palette256) export TERM=xterm-256color; unset COLORTERM ;;
+  truecolour) export TERM=xterm-256color COLORTERM=truecolor ;;
+  dumb) export TERM=dumb; unset COLORTERM ;;
+esac
 stty -g > before
 [ "$3" = held ] && while [ ! -e go ]; do sleep 0.01; done
 "$1"
@@ -94,11 +102,26 @@ exec sleep 3600)";
 
 enum class Start { AtOnce, WhenReleased };
 
+// The colours that the terminal's environment offers the game; tmux's own is
+// a 256-colour terminal.
+enum class Colours { AsTmuxHasThem, Basic, Palette256, TrueColour, Dumb };
+
+constexpr const char* colourSetting(Colours colours) {
+    switch (colours) {
+        case Colours::Basic: return "basic";
+        case Colours::Palette256: return "palette256";
+        case Colours::TrueColour: return "truecolour";
+        case Colours::Dumb: return "dumb";
+        case Colours::AsTmuxHasThem: break;
+    }
+    return "";
+}
+
 class GameInTmux {
 public:
-    explicit GameInTmux(Start start = Start::AtOnce)
+    explicit GameInTmux(Start start = Start::AtOnce, Colours colours = Colours::AsTmuxHasThem)
         : tmux_({"sh", "-c", recordingShell, "sh", gameBinary, records_.path().string(),
-                 start == Start::WhenReleased ? "held" : ""}) {}
+                 start == Start::WhenReleased ? "held" : "", colourSetting(colours)}) {}
 
     void release() const { std::ofstream(records_.path() / "go").flush(); }
 
@@ -129,9 +152,10 @@ private:
 ::testing::AssertionResult showsInColour(const Tmux& tmux, int row, std::string_view text, int foreground) {
     const auto colour = tmux.captureColours().colourOf(row, text);
     if (!colour) return ::testing::AssertionFailure() << "row " << row << " does not show \"" << text << "\"";
-    if (colour->foreground != foreground || colour->background != 40)
-        return ::testing::AssertionFailure() << "\"" << text << "\" shows in SGR " << colour->foreground << ";"
-                                             << colour->background << ", not " << foreground << ";40";
+    if (colour->foreground != foreground || colour->background != black)
+        return ::testing::AssertionFailure() << "\"" << text << "\" shows in colour " << colour->foreground
+                                             << " on " << colour->background << ", not " << foreground
+                                             << " on black (-1 is the terminal's own, -2 none of the PC's)";
     return ::testing::AssertionSuccess();
 }
 
@@ -193,11 +217,21 @@ private:
     return reached;
 }
 
-TEST(EndToEndOpening, TitleLeadsThroughTheNameEntryToHome) {
-    GameInTmux game;
+struct ColourCase {
+    const char* name;
+    Colours colours;
+    std::string_view blueAsSent;  // how the title's blue reaches the terminal
+};
+
+class EndToEndOpening : public ::testing::TestWithParam<ColourCase> {};
+
+// Whatever colours the terminal offers, the title is the PC's blue on black.
+TEST_P(EndToEndOpening, TitleLeadsThroughTheNameEntryToHome) {
+    GameInTmux game(Start::AtOnce, GetParam().colours);
     const Tmux& tmux = game.tmux();
     ASSERT_TRUE(tmux.waitForRow(5, titleRow));
     EXPECT_TRUE(showsInColour(tmux, 5, "This is ZUBA VERSION 1.0", blue));
+    EXPECT_NE(tmux.captureEscaped().find(GetParam().blueAsSent), std::string::npos);
 
     tmux.press({"x"});
     ASSERT_TRUE(tmux.waitForRow(3, namePromptRow));
@@ -214,6 +248,13 @@ TEST(EndToEndOpening, TitleLeadsThroughTheNameEntryToHome) {
     ASSERT_TRUE(tmux.waitForRow(5, homeRow));
     EXPECT_TRUE(showsInColour(tmux, 5, "You are at home.", lightGreen));
 }
+
+INSTANTIATE_TEST_SUITE_P(Colours, EndToEndOpening,
+                         ::testing::Values(ColourCase{"AsTmuxHasThem", Colours::AsTmuxHasThem, "\x1b[38;5;19m"},
+                                           ColourCase{"Basic", Colours::Basic, "\x1b[34m"},
+                                           ColourCase{"Palette256", Colours::Palette256, "\x1b[38;5;19m"},
+                                           ColourCase{"TrueColour", Colours::TrueColour, "\x1b[38;2;0;0;170m"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EndToEndQuickEnding, PrankCallsEndTheGameAndAnyKeyAsksToGoOn) {
     GameInTmux game;
@@ -524,6 +565,129 @@ INSTANTIATE_TEST_SUITE_P(, EndToEndPipedKeys,
                              // Title, name, callname, number, prank calls, any key, quit.
                              PipedRun{"ToTheFarewell", "x\r\r\r2xe", "\n\n\n\n\n       SOLOOOOOONGGG\n"},
                              PipedRun{"NoKeysAtAll", "", titleRecord}));
+
+
+// Keys as tmux sends them, typed into the name prompt and judged by what
+// they do to the line and by the bells they ring.
+struct LineKeys {
+    const char* name;
+    std::vector<std::string> steps;  // a key name, or "=text" for literal text
+    std::string_view line;           // the prompt's row afterwards
+    int bells;
+};
+
+class EndToEndLineKeys : public ::testing::TestWithParam<LineKeys> {};
+
+TEST_P(EndToEndLineKeys, EditTheTypedLineAsOnThePc) {
+    TempDir bells;
+    const std::string bellFile = (bells.path() / "bells").string();
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    tmux.recordBellsIn(bellFile);
+    ASSERT_TRUE(tmux.waitForRow(5, titleRow));
+    tmux.press({"x"});
+    ASSERT_TRUE(tmux.waitForRow(3, namePromptRow));
+    for (const std::string& step : GetParam().steps) {
+        if (step.starts_with('='))
+            tmux.type(std::string_view(step).substr(1));
+        else
+            tmux.press({step});
+        // A lone Esc is told from the start of a sequence by the time
+        // after it, as a player's next key comes later than 50 ms.
+        if (step == "Escape") std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(tmux.waitForRow(3, GetParam().line));
+    std::this_thread::sleep_for(settle);
+    EXPECT_EQ(tmux.capture().row(3), GetParam().line);
+    const std::string rung = std::filesystem::exists(bellFile) ? readFile(bellFile) : "";
+    EXPECT_EQ(std::count(rung.begin(), rung.end(), '\n'), GetParam().bells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EndToEndLineKeys,
+    ::testing::Values(
+        LineKeys{"FunctionKeysTypeNothing",
+                 {"=ab", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"},
+                 "   your name : ab", 0},
+        LineKeys{"LeftAndOverwrite", {"=abc", "Left", "Left", "=X"}, "   your name : aXc", 0},
+        LineKeys{"RightAtTheEndAddsABlank", {"=ab", "Right", "=c"}, "   your name : ab c", 0},
+        LineKeys{"HomeAndEnd", {"=abc", "Home", "=X", "End", "=Y"}, "   your name : XbcY", 0},
+        LineKeys{"InsertMode", {"=abc", "Home", "IC", "=XY"}, "   your name : XYabc", 0},
+        LineKeys{"DeleteAndBackspace", {"=abcd", "Home", "DC", "End", "BSpace"}, "   your name : bc", 0},
+        LineKeys{"WordsWithCtrl", {"=one two", "C-Left", "=X", "Home", "C-Right", "C-Right", "=Y"},
+                 "   your name : one XwoY", 0},
+        LineKeys{"CtrlEndCutsTheRest", {"=abcdef", "Home", "Right", "Right", "C-End"}, "   your name : ab", 0},
+        LineKeys{"EscapeClearsTheLine", {"=abc", "Escape", "=d"}, "   your name : d", 0},
+        LineKeys{"TabToTheNextEighth", {"=ab", "Tab", "=c"}, "   your name : ab      c", 0},
+        LineKeys{"KeysWithoutAUseBeep", {"=ab", "Up", "Down", "PPage", "NPage", "C-Home", "BTab"},
+                 "   your name : ab", 6},
+        LineKeys{"AltKeysBeep", {"=ab", "M-a", "M-1", "M-="}, "   your name : ab", 3},
+        LineKeys{"FinnishLettersAndOnesTheGameLacks", {"=p\u00e4\u00c4", "=\u20ac"},
+                 "   your name : p\u00e4\u00c4", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A window too small for the game shows a notice; the game goes on beneath
+// it, the keys wait, and a window large enough shows the game as it stands.
+TEST(EndToEndResize, NoticeWhileTooSmallThenTheWholeScreenAgain) {
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(playToHome(tmux));
+    const Capture home = tmux.capture();
+    tmux.resize(39, 20);
+    ASSERT_TRUE(tmux.waitForRow(1, "The game needs a terminal of at least"));
+    EXPECT_EQ(tmux.capture().row(2), "80 columns and 25 rows.");
+    tmux.resize(80, 25);
+    ASSERT_TRUE(tmux.waitForRow(5, homeRow));
+    EXPECT_EQ(tmux.capture().shown(), home.shown());
+
+    tmux.resize(79, 25);
+    ASSERT_TRUE(tmux.waitForRow(1, "The game needs a terminal of at least 80 columns and 25 rows."));
+    tmux.press({"2"});
+    std::this_thread::sleep_for(settle);
+    EXPECT_EQ(tmux.capture().row(6), "") << "nothing is chosen blind";
+    tmux.resize(100, 30);
+    EXPECT_TRUE(tmux.waitForRow(6, prankCallsGameOverRow)) << "the key waited for the game to show";
+}
+
+// A stop sent by kill gives the terminal its settings back while the game is
+// stopped; a continue takes raw mode again and draws the whole screen anew.
+TEST(EndToEndStop, TerminalBackWhileStoppedAndTheScreenRedrawnOnContinue) {
+    GameInTmux game;
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(playToHome(tmux));
+    const std::string tty = tmux.format("#{pane_tty}");
+    const pid_t pid = game.pid();
+    const std::string raw = runProgram({"stty", "-g", "-F", tty}).output;
+    ASSERT_EQ(kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(tmux.waitUntil("the terminal's own settings", [&] {
+        return runProgram({"stty", "-g", "-F", tty}).output == game.settingsBefore();
+    }));
+    EXPECT_TRUE(waitForCursor(tmux, "1"));
+
+    std::ofstream(tty) << "\x1b[H\x1b[2Jwritten over" << std::flush;
+    ASSERT_TRUE(tmux.waitForRow(1, "written over"));
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(tmux.waitForRow(5, homeRow));
+    EXPECT_EQ(tmux.capture().row(1), "");
+    EXPECT_EQ(runProgram({"stty", "-g", "-F", tty}).output, raw);
+    EXPECT_TRUE(waitForCursor(tmux, "0"));
+    tmux.press({"2"});
+    EXPECT_TRUE(tmux.waitForRow(6, prankCallsGameOverRow)) << "keys work again";
+}
+
+// A terminal that cannot place the cursor gets the plain record of screens.
+TEST(EndToEndDumbTerminal, GetsThePlainRecord) {
+    GameInTmux game(Start::AtOnce, Colours::Dumb);
+    const Tmux& tmux = game.tmux();
+    EXPECT_TRUE(tmux.waitUntil("the title as plain text", [&] {
+        return tmux.capture().shown().find(titleRow) != std::string::npos;
+    }));
+    EXPECT_EQ(tmux.captureEscaped().find("\x1b[3"), std::string::npos) << "no colours";
+    tmux.press({"x"});
+    EXPECT_TRUE(tmux.waitUntil("the name prompt as plain text", [&] {
+        return tmux.capture().shown().find(namePromptRow) != std::string::npos;
+    }));
+}
 
 }  // namespace
 }  // namespace zuba::e2e

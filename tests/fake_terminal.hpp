@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -14,33 +15,46 @@ namespace zuba::testing {
 // waits for a deadline, and everything written kept for inspection.
 class FakeTerminal final : public TerminalIo {
 public:
-    struct Arrival {
-        std::string bytes;
-        Millis at = 0;  // the input is there from this time on
-    };
+    FakeTerminal(bool keysFromTerminal, bool screenIsTerminal, TerminalFeatures features = {})
+        : keysFromTerminal_(keysFromTerminal), screenIsTerminal_(screenIsTerminal), features_(features) {}
 
-    FakeTerminal(bool keysFromTerminal, bool screenIsTerminal)
-        : keysFromTerminal_(keysFromTerminal), screenIsTerminal_(screenIsTerminal) {}
-
-    // Input that is there at once (or at `at`).
-    void type(std::string_view bytes, Millis at = 0) { arrivals_.push_back({std::string(bytes), at}); }
+    // Input that is there from `atMillis` on.
+    void type(std::string_view bytes, std::int64_t atMillis = 0) {
+        arrivals_.push_back({std::string(bytes), atMillis * 1000});
+    }
     // After the scripted input the keys run out, as a pipe does.
     void endInputAfterScript() { endOfInput_ = true; }
     void requestStop() { stop_ = true; }
+    // The next wait or sleep is told to suspend the run.
+    void requestSuspend() { suspendNext_ = true; }
+    void resize(TerminalSize size) {
+        size_ = size;
+        ++generation_;
+    }
+    void loseScreen() { screenGone_ = true; }
 
     const std::string& written() const { return written_; }
     void clearWritten() { written_.clear(); }
     int writes() const { return writes_; }
     bool restored() const { return restored_; }
+    int suspends() const { return suspends_; }
     std::int64_t sleptMicroseconds() const { return slept_; }
     int reads() const { return reads_; }
+    bool inputLeft() const { return !arrivals_.empty(); }
 
     bool keysFromTerminal() const override { return keysFromTerminal_; }
     bool screenIsTerminal() const override { return screenIsTerminal_; }
+    TerminalFeatures features() const override { return features_; }
+    TerminalSize size() override { return size_; }
+    std::uint32_t generation() override { return generation_; }
 
-    ReadResult read(std::span<std::uint8_t> buffer, std::optional<Millis> deadline) override {
+    ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override {
         ++reads_;
         if (stop_) return {Input::Stop, 0};
+        if (suspendNext_) {
+            suspendNext_ = false;
+            return {Input::Suspend, 0};
+        }
         if (!arrivals_.empty()) {
             Arrival& next = arrivals_.front();
             if (deadline && *deadline < next.at) {
@@ -59,7 +73,7 @@ public:
         return {Input::Nothing, 0};
     }
 
-    Millis now() override { return now_; }
+    Micros now() override { return now_; }
 
     bool write(std::string_view bytes) override {
         if (screenGone_) return false;
@@ -67,28 +81,48 @@ public:
         ++writes_;
         return true;
     }
-    void loseScreen() { screenGone_ = true; }
 
-    bool sleepMicroseconds(std::int64_t microseconds) override {
-        slept_ += microseconds;
-        now_ += microseconds / 1000;
-        return !stop_;
+    Input sleepUntil(Micros deadline) override {
+        if (stop_) return Input::Stop;
+        if (suspendNext_) {
+            suspendNext_ = false;
+            return Input::Suspend;
+        }
+        if (deadline > now_) {
+            slept_ += deadline - now_;
+            now_ = deadline;
+        }
+        return Input::Nothing;
     }
 
+    void suspend() override {
+        ++suspends_;
+        ++generation_;
+    }
     void restore() override { restored_ = true; }
 
 private:
+    struct Arrival {
+        std::string bytes;
+        Micros at = 0;
+    };
+
     bool keysFromTerminal_;
     bool screenIsTerminal_;
+    TerminalFeatures features_;
+    TerminalSize size_;
+    std::uint32_t generation_ = 0;
     std::deque<Arrival> arrivals_;
     bool endOfInput_ = false;
     bool stop_ = false;
+    bool suspendNext_ = false;
     bool screenGone_ = false;
     bool restored_ = false;
+    int suspends_ = 0;
     std::string written_;
     int writes_ = 0;
     int reads_ = 0;
-    Millis now_ = 0;
+    Micros now_ = 0;
     std::int64_t slept_ = 0;
 };
 

@@ -533,3 +533,49 @@ TEST(KeyDecoder, ResolvesPendingInputAsTimePasses) {
 
 }  // namespace
 }  // namespace zuba
+
+namespace zuba {
+namespace {
+
+// The answers to the console's queries at the start: they carry no keys, and
+// what they tell is kept for the console.
+TEST(KeyDecoderReplies, TellTheKittyProtocolTheCursorShapeAndTheLastAnswer) {
+    struct ReplyCase {
+        std::string bytes;
+        bool keyboardProtocol;
+        bool attributes;
+        std::optional<int> cursorShape;
+    };
+    const ReplyCase cases[] = {
+        {"\x1b[?1u", true, false, std::nullopt},
+        {"\x1b[?0u", true, false, std::nullopt},
+        {"\x1b[?62;22c", false, true, std::nullopt},
+        {"\x1b[?6c", false, true, std::nullopt},               // the Linux console
+        {"\x1bP1$r2 q\x1b\\", false, false, 2},                // DECRQSS: steady block
+        {"\x1bP1$r4 q\x1b\\", false, false, 4},
+        {"\x1bP0$r\x1b\\", false, false, std::nullopt},        // a request the terminal refused
+        {"\x1bP1$r2 m\x1b\\", false, false, std::nullopt},     // some other setting
+        {"\x1b]11;rgb:0000/0000/0000\x07", false, false, std::nullopt},
+        {"\x1b[1;5u", false, false, std::nullopt},             // a key, no reply
+    };
+    for (const ReplyCase& c : cases) {
+        KeyDecoder decoder;
+        const Keys keys = feed(decoder, c.bytes, 0);
+        EXPECT_EQ(decoder.replies().keyboardProtocol, c.keyboardProtocol) << visible(c.bytes);
+        EXPECT_EQ(decoder.replies().attributes, c.attributes) << visible(c.bytes);
+        EXPECT_EQ(decoder.replies().cursorShape, c.cursorShape) << visible(c.bytes);
+        if (c.bytes != "\x1b[1;5u") {
+            EXPECT_TRUE(keys.empty()) << visible(c.bytes);
+        }
+    }
+}
+
+TEST(KeyDecoderReplies, BareCsiPIsF1OnlyWithTheKittyProtocol) {
+    KeyDecoder decoder;
+    EXPECT_EQ(feed(decoder, "\x1b[P", 0), Keys{});
+    decoder.useKeyboardProtocol();
+    EXPECT_EQ(feed(decoder, "\x1b[P", 0), Keys{ext(scan::f1)});
+}
+
+}  // namespace
+}  // namespace zuba

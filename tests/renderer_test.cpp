@@ -47,10 +47,18 @@ struct Rendering {
     VtReplay vt;
     std::string all;
 
+    explicit Rendering(TerminalFeatures features = {}) : renderer(features) {}
+
     std::string frame(const Screen& screen, CursorLook cursor = {}) {
         std::string out;
-        if (all.empty()) renderer.begin(out);
-        renderer.render(screen, cursor, out);
+        renderer.frame(screen, cursor, out);
+        vt.feed(out);
+        all += out;
+        return out;
+    }
+    std::string leave(CursorLook place) {
+        std::string out;
+        renderer.leave(place, out);
         vt.feed(out);
         all += out;
         return out;
@@ -85,7 +93,7 @@ TEST(Renderer, OneChangedCharacterIsAMoveAndTheCharacter) {
     r.frame(screen);
     screen.moveCursor(1, 5);
     screen.writeCharacter('O');
-    EXPECT_EQ(visible(r.frame(screen)), "\\e[1;5HO");
+    EXPECT_EQ(visible(r.frame(screen)), "\\e[?2026h\\e[1;5HO\\e[?2026l");
 }
 
 TEST(Renderer, ColoursAsSgrWithBrownAsThirtyThreeAndBlink) {
@@ -126,24 +134,108 @@ TEST(Renderer, CursorShowsOnlyWhileALineIsReadWithTwoLooks) {
     EXPECT_FALSE(r.vt.cursorVisible);
 }
 
-TEST(Renderer, TheEndGivesTheCursorAndAutowrapBack) {
+TEST(Renderer, TheEndGivesTheCursorAutowrapAndModesBack) {
     Rendering r;
     Screen screen;
     r.frame(screen, {CursorLook::Shape::Block, 1, 1});
-    std::string out;
-    r.renderer.end({CursorLook::Shape::Hidden, 7, 1}, out);
-    r.vt.feed(out);
+    EXPECT_EQ(r.vt.metaSendsEscape, 'h');
+    r.leave({CursorLook::Shape::Hidden, 7, 1});
     EXPECT_TRUE(r.vt.cursorVisible);
     EXPECT_TRUE(r.vt.autowrap);
-    EXPECT_EQ(r.vt.cursorShape, 0);
+    EXPECT_EQ(r.vt.cursorShape, 0) << "no shape was reported: the terminal's own";
+    EXPECT_EQ(r.vt.metaSendsEscape, 'r');
+    EXPECT_EQ(r.vt.keyboardFlags, "?") << "nothing pushed, nothing popped";
     EXPECT_EQ(r.vt.row, 7);
     EXPECT_EQ(r.vt.column, 1);
 }
 
-// Replaying every frame rebuilds the model, whatever was drawn before it.
-TEST(Renderer, ReplayGivesTheModelOverManyRandomChanges) {
-    std::mt19937 random(1234);
+TEST(Renderer, QueriesGoOutOnceWithTheFirstFrame) {
     Rendering r;
+    Screen screen;
+    r.frame(screen);
+    ASSERT_EQ(r.vt.strings.size(), 1u);
+    EXPECT_EQ(r.vt.strings[0], "$q q") << "DECRQSS for the cursor shape";
+    EXPECT_EQ(r.vt.keyboardFlags, "?");
+    r.leave({});
+    r.frame(screen);
+    EXPECT_EQ(r.vt.strings.size(), 1u) << "a frame after a stop asks nothing again";
+    EXPECT_EQ(r.vt.metaSendsEscape, 'h');
+}
+
+TEST(Renderer, KittyFlagIsPushedOnceKnownAndPoppedAtTheEnd) {
+    Rendering r;
+    Screen screen;
+    r.frame(screen);
+    r.renderer.useKeyboardProtocol();
+    r.frame(screen);
+    EXPECT_EQ(r.vt.keyboardFlags, ">1");
+    r.frame(screen);
+    EXPECT_EQ(r.all.find("\x1b[>1u"), r.all.rfind("\x1b[>1u")) << "pushed once";
+    r.leave({});
+    EXPECT_EQ(r.vt.keyboardFlags, "<");
+    r.frame(screen);
+    EXPECT_EQ(r.vt.keyboardFlags, ">1") << "pushed again after a stop";
+}
+
+TEST(Renderer, TheReportedCursorShapeIsGivenBack) {
+    Rendering r;
+    Screen screen;
+    r.renderer.rememberCursorShape(5);
+    r.frame(screen, {CursorLook::Shape::Underline, 1, 1});
+    EXPECT_EQ(r.vt.cursorShape, 4);
+    r.leave({});
+    EXPECT_EQ(r.vt.cursorShape, 5);
+}
+
+TEST(Renderer, LinuxConsoleCursorIsUnderlineOrHalfBlockAndAsksNoShape) {
+    Rendering r({TerminalFeatures::Colours::Basic, TerminalFeatures::Cursor::LinuxConsole});
+    Screen screen;
+    r.frame(screen, {CursorLook::Shape::Underline, 1, 1});
+    EXPECT_EQ(r.vt.linuxCursor, 2);
+    EXPECT_TRUE(r.vt.strings.empty());
+    r.frame(screen, {CursorLook::Shape::Block, 1, 1});
+    EXPECT_EQ(r.vt.linuxCursor, 4);
+    r.leave({});
+    EXPECT_EQ(r.vt.linuxCursor, 0);
+}
+
+TEST(Renderer, EveryFrameIsSynchronized) {
+    Rendering r;
+    Screen screen;
+    screen.printLine("a");
+    r.frame(screen);
+    screen.printLine("b");
+    r.frame(screen);
+    EXPECT_EQ(r.vt.frames, 2);
+    EXPECT_FALSE(r.vt.synchronized);
+}
+
+TEST(Renderer, NoticeReplacesThePictureAndTheGameComesBackWhole) {
+    Rendering r;
+    Screen screen;
+    screen.printLine("game");
+    r.frame(screen);
+    std::string out;
+    r.renderer.notice("much too small", 9, out);
+    r.vt.feed(out);
+    EXPECT_EQ(r.vt.at(1, 1).character, 'm');
+    EXPECT_EQ(r.vt.at(1, 8).character, 'o');
+    EXPECT_EQ(r.vt.at(1, 9).character, ' ');
+    EXPECT_EQ(r.vt.at(2, 1).character, 's') << "broken at a blank to fit";
+    EXPECT_EQ(r.vt.at(2, 5).character, 'l');
+    out.clear();
+    r.renderer.notice("much too small", 9, out);
+    EXPECT_EQ(out, "") << "shown once";
+    r.frame(screen);
+    expectShows(r.vt, screen, r.all);
+}
+
+class RendererColours : public ::testing::TestWithParam<TerminalFeatures::Colours> {};
+
+// Replaying every frame rebuilds the model, whatever was drawn before it.
+TEST_P(RendererColours, ReplayGivesTheModelOverManyRandomChanges) {
+    std::mt19937 random(1234);
+    Rendering r({GetParam(), TerminalFeatures::Cursor::Decscusr});
     Screen screen;
     for (int round = 0; round < 400; ++round) {
         const int changes = static_cast<int>(random() % 6);
@@ -164,6 +256,20 @@ TEST(Renderer, ReplayGivesTheModelOverManyRandomChanges) {
         expectShows(r.vt, screen, bytes);
         if (::testing::Test::HasFatalFailure()) return;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RendererColours,
+                         ::testing::Values(TerminalFeatures::Colours::Basic, TerminalFeatures::Colours::Palette256,
+                                           TerminalFeatures::Colours::TrueColour));
+
+TEST(Renderer, TrueColourSendsThePcColoursExactly) {
+    Rendering r({TerminalFeatures::Colours::TrueColour, TerminalFeatures::Cursor::Decscusr});
+    Screen screen;
+    screen.setColour(6);
+    screen.printLine("brown");
+    const std::string bytes = r.frame(screen);
+    EXPECT_NE(bytes.find("48;2;0;0;0m"), std::string::npos) << visible(bytes);
+    EXPECT_NE(bytes.find("\x1b[38;2;170;85;0mbrown"), std::string::npos) << visible(bytes);
 }
 
 }  // namespace

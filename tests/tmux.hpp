@@ -128,14 +128,19 @@ inline std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
-// The colours that tmux's capture-pane -e puts in front of the text. tmux
-// sends only the changes from cell to cell, across rows too, so the colour
-// of a cell is known only by following the whole capture from its start.
+// The colours that tmux's capture-pane -e puts in front of the text, as the
+// PC's colour numbers: the game sends them as SGR 30-37 and 90-97, as
+// entries of the 256-colour palette, or as exact RGB, by what the terminal
+// can show. tmux sends only the changes from cell to cell, across rows too,
+// so the colour of a cell is known only by following the whole capture.
 class ColouredCapture {
 public:
+    static constexpr int terminalDefault = -1;  // SGR 39 or 49: the terminal's own colour
+    static constexpr int notPcColour = -2;      // a colour that is none of the PC's sixteen
+
     struct Colour {
-        int foreground = 39;  // SGR number: 30-37, 90-97, or 39 for the terminal's own
-        int background = 49;  // SGR number: 40-47, 100-107, or 49 for the terminal's own
+        int foreground = terminalDefault;  // 0 to 15
+        int background = terminalDefault;
     };
 
     explicit ColouredCapture(std::string_view escaped) {
@@ -172,6 +177,26 @@ private:
         std::vector<Colour> colours;  // one for each byte of text
     };
 
+    // The PC's colours in SGR's order of numbers, red first.
+    static constexpr int fromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    // The PC's colours as RGB and as their nearest 256-colour entries.
+    static constexpr int vga[16][3] = {{0, 0, 0},      {0, 0, 170},    {0, 170, 0},     {0, 170, 170},
+                                       {170, 0, 0},    {170, 0, 170},  {170, 85, 0},    {170, 170, 170},
+                                       {85, 85, 85},   {85, 85, 255},  {85, 255, 85},   {85, 255, 255},
+                                       {255, 85, 85},  {255, 85, 255}, {255, 255, 85},  {255, 255, 255}};
+    static constexpr int nearest256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+    static int fromIndex(int index) {
+        for (int c = 0; c < 16; ++c)
+            if (nearest256[c] == index) return c;
+        return notPcColour;
+    }
+    static int fromRgb(int r, int g, int b) {
+        for (int c = 0; c < 16; ++c)
+            if (vga[c][0] == r && vga[c][1] == g && vga[c][2] == b) return c;
+        return notPcColour;
+    }
+
     static void applySgr(std::string_view parameters, Colour& colour) {
         std::vector<int> numbers{0};
         for (char c : parameters) {
@@ -180,17 +205,25 @@ private:
             else if (c >= '0' && c <= '9')
                 numbers.back() = numbers.back() * 10 + (c - '0');
         }
+        const auto at = [&](std::size_t k) { return k < numbers.size() ? numbers[k] : -1; };
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const int n = numbers[i];
             if (n == 0) {
                 colour = {};
-            } else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97) || n == 39) {
-                colour.foreground = n;
-            } else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107) || n == 49) {
-                colour.background = n;
-            } else if (n == 38 || n == 48) {
-                // 256-colour and direct colours are not the game's: skip their arguments.
-                i += i + 1 < numbers.size() && numbers[i + 1] == 5 ? 2 : 4;
+            } else if (n >= 30 && n <= 37) {
+                colour.foreground = fromAnsi[n - 30];
+            } else if (n >= 90 && n <= 97) {
+                colour.foreground = 8 + fromAnsi[n - 90];
+            } else if (n >= 40 && n <= 47) {
+                colour.background = fromAnsi[n - 40];
+            } else if (n == 39 || n == 49) {
+                (n == 39 ? colour.foreground : colour.background) = terminalDefault;
+            } else if ((n == 38 || n == 48) && at(i + 1) == 5) {
+                (n == 38 ? colour.foreground : colour.background) = fromIndex(at(i + 2));
+                i += 2;
+            } else if ((n == 38 || n == 48) && at(i + 1) == 2) {
+                (n == 38 ? colour.foreground : colour.background) = fromRgb(at(i + 2), at(i + 3), at(i + 4));
+                i += 4;
             }
         }
     }
@@ -241,7 +274,18 @@ public:
 
     Capture capture() const { return {splitLines(tmux({"capture-pane", "-p", "-t", pane}))}; }
 
-    ColouredCapture captureColours() const { return ColouredCapture(tmux({"capture-pane", "-p", "-e", "-t", pane})); }
+    std::string captureEscaped() const { return tmux({"capture-pane", "-p", "-e", "-t", pane}); }
+    ColouredCapture captureColours() const { return ColouredCapture(captureEscaped()); }
+
+    // Makes the window a new size, as a player dragging its edge does.
+    void resize(int columns, int rows) const {
+        tmux({"resize-window", "-t", pane, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+    }
+
+    // Has every bell that the program rings add a line to the file at `path`.
+    void recordBellsIn(const std::string& path) const {
+        tmux({"set-hook", "-g", "alert-bell", "run-shell \"echo bell >> '" + path + "'\""});
+    }
 
     // A tmux format expanded for the pane, as #{cursor_flag} or #{pane_pid}.
     std::string format(std::string_view format) const {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.hpp"
+#include "console/palette.hpp"
 #include "console/screen.hpp"
 
 namespace zuba::testing {
@@ -47,10 +49,25 @@ public:
     int foreground = 7;  // a PC colour number, 0 to 15
     bool blink = false;
     bool blackBackground = false;
+    bool synchronized = false;   // inside CSI ? 2026 h
+    int frames = 0;              // synchronized frames completed
+    char metaSendsEscape = 0;    // the last of 1036 s, h and r
+    std::string keyboardFlags;   // the last kitty keyboard sequence: "?", ">1" or "<"
+    int linuxCursor = -1;        // the last Linux console cursor shape
+    std::vector<std::string> strings;  // DCS strings, such as queries
     std::string unknown;  // sequences it could not interpret
 
 private:
     std::size_t control(std::string_view bytes, std::size_t i) {
+        if (i + 1 < bytes.size() && bytes[i + 1] == 'P') {
+            const std::size_t end = bytes.find("\x1b\\", i + 2);
+            if (end == std::string_view::npos) {
+                unknown += "unfinished DCS; ";
+                return bytes.size();
+            }
+            strings.emplace_back(bytes.substr(i + 2, end - i - 2));
+            return end + 2;
+        }
         if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
             unknown += "ESC without [; ";
             return i + 1;
@@ -105,9 +122,29 @@ private:
             autowrap = true;
         } else if (final == 'q' && !params.empty() && params.back() == ' ') {
             cursorShape = params[0] - '0';
+        } else if ((final == 'h' || final == 'l') && params == "?2026") {
+            synchronized = final == 'h';
+            if (!synchronized) ++frames;
+        } else if (params == "?1036" && (final == 's' || final == 'h' || final == 'r')) {
+            metaSendsEscape = final;
+        } else if (final == 'u' && (params == "?" || params == ">1" || params == "<")) {
+            keyboardFlags = params;
+        } else if (final == 'c' && (params.empty() || params == "?0" || params == "?2" || params == "?4")) {
+            if (!params.empty()) linuxCursor = params[1] - '0';
         } else {
             unknown += "CSI " + std::string(params) + final + "; ";
         }
+    }
+
+    static int pcColourOf(palette::Rgb rgb) {
+        for (int c = 0; c < 16; ++c)
+            if (palette::vga[c] == rgb) return c;
+        return -1;
+    }
+    static int pcColourOf256(int index) {
+        for (int c = 0; c < 16; ++c)
+            if (palette::nearest256[c] == index) return c;
+        return -1;
     }
 
     void sgr(std::string_view params) {
@@ -116,7 +153,18 @@ private:
         constexpr int fromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
         for (int k = 0; k < count; ++k) {
             const int p = v[k];
-            if (p == 0) {
+            if ((p == 38 || p == 48) && k + 2 < count && v[k + 1] == 5) {
+                const int colour = pcColourOf256(v[k + 2]);
+                if (p == 38) foreground = colour;
+                if (p == 48) blackBackground = colour == 0;
+                k += 2;
+            } else if ((p == 38 || p == 48) && k + 4 < count && v[k + 1] == 2) {
+                const auto channel = [&](int n) { return static_cast<std::uint8_t>(v[k + n]); };
+                const int colour = pcColourOf({channel(2), channel(3), channel(4)});
+                if (p == 38) foreground = colour;
+                if (p == 48) blackBackground = colour == 0;
+                k += 4;
+            } else if (p == 0) {
                 foreground = 7;
                 blink = false;
                 blackBackground = false;
@@ -145,6 +193,7 @@ private:
         const auto code = c == U' ' ? std::optional<std::uint8_t>(' ') : cp437::fromUnicode(c);
         if (!code) unknown += "a glyph outside code page 437; ";
         if (!blackBackground) unknown += "a glyph without the black background; ";
+        if (foreground < 0) unknown += "a colour outside the PC's sixteen; ";
         grid_[row - 1][column - 1] =
             Shown{code.value_or('?'), static_cast<std::uint8_t>(foreground + (blink ? 16 : 0))};
         if (column < screenColumns) ++column;
