@@ -5,18 +5,14 @@
 #include <string>
 
 #include "fake_terminal.hpp"
+#include "screen_text.hpp"
 
 namespace zuba {
 namespace {
 
 using testing::FakeTerminal;
 
-std::string rowText(const Screen& screen, int row) {
-    std::string text;
-    for (int c = 1; c <= screenColumns; ++c) text += static_cast<char>(screen.at(row, c).character);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
+using testing::rowText;
 
 // A console on a fake terminal, with keys either from a terminal (decoded
 // escape sequences) or from a pipe (one byte a key).

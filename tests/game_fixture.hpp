@@ -7,6 +7,7 @@
 #include "console/snapshot.hpp"
 #include "engine/scene_runner.hpp"
 #include "fake_terminal.hpp"
+#include "screen_text.hpp"
 
 namespace zuba::testing {
 
@@ -29,12 +30,7 @@ struct Game {
         return false;
     }
 
-    std::string row(int r) const {
-        std::string text;
-        for (int c = 1; c <= screenColumns; ++c) text += static_cast<char>(console.screen().at(r, c).character);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
+    std::string row(int r) const { return rowText(console.screen(), r); }
 };
 
 }  // namespace zuba::testing

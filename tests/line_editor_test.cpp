@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "screen_text.hpp"
+
 namespace zuba {
 namespace {
 
@@ -42,12 +44,7 @@ struct Editing {
             last = step.outcome;
         }
     }
-    std::string shown(int row) const {
-        std::string text;
-        for (int c = 1; c <= screenColumns; ++c) text += static_cast<char>(screen.at(row, c).character);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
+    std::string shown(int row) const { return testing::rowText(screen, row); }
 };
 
 struct EditCase {

@@ -4,15 +4,12 @@
 
 #include <string>
 
+#include "screen_text.hpp"
+
 namespace zuba {
 namespace {
 
-std::string rowText(const Screen& screen, int row) {
-    std::string text;
-    for (int c = 1; c <= screenColumns; ++c) text += static_cast<char>(screen.at(row, c).character);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
+using testing::rowText;
 
 struct Place {
     int row;
