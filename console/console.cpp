@@ -23,7 +23,8 @@ constexpr std::string_view hitAnyKeyText = "Hit any key to return to system";
 
 }  // namespace
 
-Console::Console(TerminalIo& io) : io_(io), renderer_(io.features()), generation_(io.generation()) {
+Console::Console(TerminalIo& io)
+    : io_(io), renderer_(io.features(), io.keysFromTerminal()), generation_(io.generation()) {
     output_.reserve(16 * 1024);
     lastSnapshot_.reserve(4 * 1024);
 }
@@ -243,6 +244,7 @@ void Console::suspendRun() {
         output_.clear();
         renderer_.leave({CursorLook::Shape::Hidden, screen_.cursorRow(), screen_.cursorColumn()}, output_);
         send();
+        prepareEmergencyRestore();
     }
     io_.suspend();
 }
@@ -279,6 +281,16 @@ void Console::presentFrame(Moment moment) {
     if (moment == Moment::End)
         renderer_.leave({CursorLook::Shape::Hidden, screen_.cursorRow(), screen_.cursorColumn()}, output_);
     send();
+    prepareEmergencyRestore();
+}
+
+void Console::prepareEmergencyRestore() {
+    if (renderer_.modesVersion() == modesVersion_) return;
+    modesVersion_ = renderer_.modesVersion();
+    output_.clear();
+    output_ += "\x1b[?2026l";  // a frame may be cut off halfway
+    renderer_.appendModesUndone(output_);
+    io_.prepareEmergencyRestore(output_);
 }
 
 void Console::send() {

@@ -67,6 +67,7 @@ private:
     void presentFrame(Moment moment);
     void presentSnapshot();
     void send();
+    void prepareEmergencyRestore();
     bool terminalTooSmall();
     CursorLook cursorLook() const;
     bool interactive() const { return io_.keysFromTerminal() && io_.screenIsTerminal(); }
@@ -87,6 +88,7 @@ private:
     bool begun_ = false;        // the first frame has been sent
     std::uint32_t generation_ = 0;  // the terminal's picture generation that the renderer knows
     bool pushedFlagsAsked_ = false; // the kitty flag has been asked of the renderer
+    std::uint32_t modesVersion_ = 0;  // the renderer's modes that the emergency restore knows
     bool editing_ = false;      // a typed line is being read: the cursor shows
     bool beepPending_ = false;
     bool screenGone_ = false;   // writing to the screen failed: nothing more is sent

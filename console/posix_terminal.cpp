@@ -1,5 +1,6 @@
 #include "console/posix_terminal.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -18,12 +19,27 @@ constexpr int keysFd = STDIN_FILENO;
 constexpr int screenFd = STDOUT_FILENO;
 
 // What the signal handlers reach, and all of it: flags that ask something of
-// the run, and the pipe whose byte wakes the console from its wait.
+// the run, the pipe whose byte wakes the console from its wait, and what a
+// dying program needs to give the terminal back.
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t suspendRequested = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
 int signalWakeFd = -1;
+
+// The bytes that undo the screen's modes, in two buffers so that a signal
+// never sees one half written: the console fills the one not in use, then
+// switches.
+struct EmergencyRestore {
+    static constexpr std::size_t capacity = 192;
+    char bytes[2][capacity] = {};
+    volatile std::sig_atomic_t length[2] = {0, 0};
+    volatile std::sig_atomic_t active = 0;
+    volatile std::sig_atomic_t screenIsTerminal = 0;
+    volatile std::sig_atomic_t keysInRawMode = 0;
+    termios keysBefore{};
+};
+EmergencyRestore emergency;
 
 void wake() {
     if (signalWakeFd >= 0) {
@@ -45,6 +61,20 @@ extern "C" void onSignal(int signal) {
 }
 
 constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
+constexpr int fatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// Only async-signal-safe calls: write and tcsetattr. The handler has been
+// reset to the default on entry, so raising the signal again ends the
+// program by it, as it would have ended without the handler.
+extern "C" void onFatalSignal(int signal) {
+    if (emergency.screenIsTerminal) {
+        const int which = emergency.active;
+        [[maybe_unused]] const ssize_t ignored =
+            ::write(STDOUT_FILENO, emergency.bytes[which], static_cast<std::size_t>(emergency.length[which]));
+    }
+    if (emergency.keysInRawMode) tcsetattr(STDIN_FILENO, TCSANOW, &emergency.keysBefore);
+    raise(signal);
+}
 
 // Installed without SA_RESTART, so that a wait or a sleep comes back and
 // notices the request at once.
@@ -53,6 +83,11 @@ void installSignalHandlers() {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : handledSignals) sigaction(signal, &action, nullptr);
+    struct sigaction fatal {};
+    fatal.sa_handler = onFatalSignal;
+    fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&fatal.sa_mask);
+    for (int signal : fatalSignals) sigaction(signal, &fatal, nullptr);
     // A closed screen shows as a failed write, which ends the run quietly.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -118,6 +153,7 @@ PosixTerminal::PosixTerminal()
         setNonBlockingCloseOnExec(wakeWrite_);
         signalWakeFd = wakeWrite_;
     }
+    emergency.screenIsTerminal = screenIsTerminal_ ? 1 : 0;
     installSignalHandlers();
     if (keysAreTerminal_) enterRawMode();
     resized = 1;
@@ -140,6 +176,7 @@ void PosixTerminal::enterRawMode() {
         keysAreTerminal_ = false;
         return;
     }
+    emergency.keysBefore = saved_;
     raw_ = saved_;
     raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -147,13 +184,25 @@ void PosixTerminal::enterRawMode() {
     raw_.c_cflag |= CS8;
     raw_.c_cc[VMIN] = 1;
     raw_.c_cc[VTIME] = 0;
-    if (tcsetattr(keysFd, TCSANOW, &raw_) == 0) rawMode_ = true;
+    if (tcsetattr(keysFd, TCSANOW, &raw_) == 0) {
+        rawMode_ = true;
+        emergency.keysInRawMode = 1;
+    }
 }
 
 void PosixTerminal::restore() {
     if (!rawMode_) return;
+    emergency.keysInRawMode = 0;
     tcsetattr(keysFd, TCSADRAIN, &saved_);
     rawMode_ = false;
+}
+
+void PosixTerminal::prepareEmergencyRestore(std::string_view bytes) {
+    const int spare = 1 - emergency.active;
+    const std::size_t length = std::min(bytes.size(), EmergencyRestore::capacity);
+    std::copy_n(bytes.data(), length, emergency.bytes[spare]);
+    emergency.length[spare] = static_cast<std::sig_atomic_t>(length);
+    emergency.active = spare;
 }
 
 // A stop from the shell (SIGSTOP, which cannot be caught) may have left the
@@ -254,7 +303,10 @@ void PosixTerminal::suspend() {
     const bool wasRaw = rawMode_;
     restore();
     raise(SIGSTOP);
-    if (wasRaw && tcsetattr(keysFd, TCSANOW, &raw_) == 0) rawMode_ = true;
+    if (wasRaw && tcsetattr(keysFd, TCSANOW, &raw_) == 0) {
+        rawMode_ = true;
+        emergency.keysInRawMode = 1;
+    }
     continued = 0;
     ++generation_;
 }

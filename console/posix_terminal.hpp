@@ -12,7 +12,9 @@ namespace zuba {
 // settings are changed without flushing, so keys typed before the start are
 // kept, and given back at the end. SIGTERM, SIGHUP, SIGINT and SIGQUIT sent
 // from outside end the run the ordinary way, terminal restored; SIGTSTP gives
-// the terminal back until SIGCONT; SIGWINCH has the screen drawn afresh.
+// the terminal back until SIGCONT; SIGWINCH has the screen drawn afresh. A
+// fatal signal (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) gives the terminal
+// back with async-signal-safe calls, then ends the program by that signal.
 class PosixTerminal final : public TerminalIo {
 public:
     PosixTerminal();
@@ -31,6 +33,7 @@ public:
     Input sleepUntil(Micros deadline) override;
     void suspend() override;
     void restore() override;
+    void prepareEmergencyRestore(std::string_view bytes) override;
 
 private:
     void enterRawMode();

@@ -90,6 +90,7 @@ void Renderer::notice(std::string_view text, int columns, std::string& out) {
 void Renderer::enterModes(std::string& out) {
     if (!modesEntered_) {
         out += "\x1b[?1036s\x1b[?1036h";
+        ++modesVersion_;
         if (!queriesSent_) {
             if (features_.cursor == TerminalFeatures::Cursor::Decscusr) out += "\x1bP$q q\x1b\\";
             out += "\x1b[?u\x1b[c";
@@ -100,6 +101,7 @@ void Renderer::enterModes(std::string& out) {
     if (keyboardProtocol_ && !flagsPushed_) {
         out += "\x1b[>1u";
         flagsPushed_ = true;
+        ++modesVersion_;
     }
 }
 
@@ -236,6 +238,7 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
     if (cursor.shape != visibleShape_) {
         setShape(cursor.shape, out);
         visibleShape_ = cursor.shape;
+        if (!shapeChanged_) ++modesVersion_;
         shapeChanged_ = true;
     }
     if (shape_ == CursorLook::Shape::Hidden) out += "\x1b[?25h";
@@ -252,7 +255,7 @@ void Renderer::setShape(CursorLook::Shape shape, std::string& out) {
         out += underline ? "\x1b[4 q" : "\x1b[2 q";
 }
 
-void Renderer::restoreShape(std::string& out) {
+void Renderer::restoreShape(std::string& out) const {
     if (features_.cursor == TerminalFeatures::Cursor::LinuxConsole) {
         out += "\x1b[?0c";
         return;
@@ -262,13 +265,18 @@ void Renderer::restoreShape(std::string& out) {
     out += " q";
 }
 
-void Renderer::leave(CursorLook place, std::string& out) {
-    moveTo(place.row, std::min(place.column, screenColumns), out);
+void Renderer::appendModesUndone(std::string& out) const {
     out += "\x1b[0m\x1b[?7h";
     if (shapeChanged_) restoreShape(out);
     out += "\x1b[?25h";
     if (flagsPushed_) out += "\x1b[<u";
     if (modesEntered_) out += "\x1b[?1036r";
+}
+
+void Renderer::leave(CursorLook place, std::string& out) {
+    moveTo(place.row, std::min(place.column, screenColumns), out);
+    appendModesUndone(out);
+    ++modesVersion_;
     flagsPushed_ = false;
     modesEntered_ = false;
     shapeChanged_ = false;

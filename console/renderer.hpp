@@ -43,7 +43,11 @@ struct CursorLook {
 //   CSI ? n c                 the Linux console's cursor: 2 underline, 4 half block, 0 its own
 class Renderer {
 public:
-    explicit Renderer(TerminalFeatures features = {}) : features_(features) {}
+    // The terminal is asked about itself only where its answers can be read,
+    // that is where the keys come from it too; elsewhere they would reach
+    // the shell.
+    explicit Renderer(TerminalFeatures features = {}, bool askTerminal = true)
+        : features_(features), queriesSent_(!askTerminal) {}
 
     // Appends one frame: what makes the terminal show `screen` and `cursor`.
     void frame(const Screen& screen, CursorLook cursor, std::string& out);
@@ -58,6 +62,11 @@ public:
     // Appends what gives the terminal back as it was before the run, the
     // cursor shown at `place`. A later frame takes the terminal again.
     void leave(CursorLook place, std::string& out);
+    // Appends what undoes the modes the run has set, changing nothing here:
+    // for a program that dies by a signal and cannot go through leave().
+    void appendModesUndone(std::string& out) const;
+    // Changes whenever what appendModesUndone() gives changes.
+    std::uint32_t modesVersion() const { return modesVersion_; }
 
     // The terminal has the kitty keyboard protocol: its flag is pushed with the next frame.
     void useKeyboardProtocol() { keyboardProtocol_ = true; }
@@ -77,7 +86,7 @@ private:
     void putCell(Cell cell, std::string& out);
     void placeCursor(CursorLook cursor, std::string& out);
     void setShape(CursorLook::Shape shape, std::string& out);
-    void restoreShape(std::string& out);
+    void restoreShape(std::string& out) const;
 
     TerminalFeatures features_;
     std::array<Screen::Row, screenRows> shown_{};  // what the terminal shows, once pictureKnown_
@@ -94,6 +103,7 @@ private:
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;
     CursorLook::Shape visibleShape_ = CursorLook::Shape::Hidden;  // the last shape set while shown
     bool shapeChanged_ = false;     // a shape was set and must be given back at the end
+    std::uint32_t modesVersion_ = 0;
 };
 
 }  // namespace zuba

@@ -72,6 +72,9 @@ public:
     virtual void suspend() = 0;
     // Gives the terminal back the settings it had before the run.
     virtual void restore() = 0;
+    // The bytes that give the screen back as it was, should the program die
+    // by a signal and have no time to do more.
+    virtual void prepareEmergencyRestore(std::string_view bytes) = 0;
 };
 
 }  // namespace zuba

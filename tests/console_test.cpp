@@ -343,6 +343,20 @@ TEST(Suspend, DuringAPauseTheRestOfThePauseFollows) {
     EXPECT_EQ(on.terminal.sleptMicroseconds(), 70000);
 }
 
+TEST(EmergencyRestore, IsReadyFromTheFirstFrameAndFollowsTheModes) {
+    ConsoleOn on;
+    on.console.pollKey();
+    const std::string first = on.terminal.emergencyRestore();
+    EXPECT_TRUE(first.starts_with("\x1b[?2026l")) << "a frame cut off halfway is closed";
+    EXPECT_NE(first.find("\x1b[?25h"), std::string::npos);
+    EXPECT_NE(first.find("\x1b[?1036r"), std::string::npos);
+    EXPECT_EQ(first.find("\x1b[<u"), std::string::npos);
+    on.terminal.type("\x1b[?1u");
+    on.console.pollKey();
+    on.console.pollKey();
+    EXPECT_NE(on.terminal.emergencyRestore().find("\x1b[<u"), std::string::npos) << "the pushed flag is popped";
+}
+
 TEST(Frames, ALostScreenEndsTheRunQuietly) {
     ConsoleOn on;
     on.terminal.loseScreen();

@@ -94,9 +94,17 @@ case "$4" in
 esac
 stty -g > before
 [ "$3" = held ] && while [ ! -e go ]; do sleep 0.01; done
-"$1"
+case "$5" in
+  screen-to-file) "$1" > screens ;;
+  keys-from-file) "$1" < keys ;;
+  *) "$1" ;;
+esac
 status=$?
 stty -g > after
+if [ "$5" = keep-leftover ]; then
+  stty -icanon -echo min 0 time 5
+  cat > leftover
+fi
 echo "$status" > status.part && mv status.part status
 exec sleep 3600)";
 
@@ -117,11 +125,28 @@ constexpr const char* colourSetting(Colours colours) {
     return "";
 }
 
+// How the game is joined to the pane: keys and screen both the pane's
+// terminal; the screen a file (the record of screens); the keys a file of
+// bytes; or, after the game, the keys it left unread kept in a file.
+enum class Wiring { Terminal, ScreenToFile, KeysFromFile, KeepLeftover };
+
+constexpr const char* wiringSetting(Wiring wiring) {
+    switch (wiring) {
+        case Wiring::ScreenToFile: return "screen-to-file";
+        case Wiring::KeysFromFile: return "keys-from-file";
+        case Wiring::KeepLeftover: return "keep-leftover";
+        case Wiring::Terminal: break;
+    }
+    return "";
+}
+
 class GameInTmux {
 public:
-    explicit GameInTmux(Start start = Start::AtOnce, Colours colours = Colours::AsTmuxHasThem)
-        : tmux_({"sh", "-c", recordingShell, "sh", gameBinary, records_.path().string(),
-                 start == Start::WhenReleased ? "held" : "", colourSetting(colours)}) {}
+    explicit GameInTmux(Start start = Start::AtOnce, Colours colours = Colours::AsTmuxHasThem,
+                        Wiring wiring = Wiring::Terminal, std::string_view keys = {})
+        : keysWritten_(writeKeys(records_, keys)),
+          tmux_({"sh", "-c", recordingShell, "sh", gameBinary, records_.path().string(),
+                 start == Start::WhenReleased ? "held" : "", colourSetting(colours), wiringSetting(wiring)}) {}
 
     void release() const { std::ofstream(records_.path() / "go").flush(); }
 
@@ -136,6 +161,8 @@ public:
     int exitStatus() const { return std::stoi(readFile(records_.path() / "status")); }
     std::string settingsBefore() const { return readFile(records_.path() / "before"); }
     std::string settingsAfter() const { return readFile(records_.path() / "after"); }
+    std::string screens() const { return readFile(records_.path() / "screens"); }
+    std::string leftover() const { return readFile(records_.path() / "leftover"); }
 
     // While the game runs it is the shell's only child.
     pid_t pid() const {
@@ -145,7 +172,13 @@ public:
     }
 
 private:
+    static bool writeKeys(const TempDir& records, std::string_view keys) {
+        std::ofstream(records.path() / "keys", std::ios::binary) << keys;
+        return true;
+    }
+
     TempDir records_;
+    bool keysWritten_;
     Tmux tmux_;
 };
 
@@ -328,6 +361,7 @@ struct Ending {
     std::function<::testing::AssertionResult(const GameInTmux&)> bringAbout;
     int row;  // a row of the last screen, which stays when the game has gone
     std::string_view text;
+    int status = 0;  // as the shell reports it: 128 and the signal for a program a signal ended
 
     friend void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 };
@@ -351,6 +385,20 @@ struct Ending {
     return reached;
 }
 
+// While the name is typed the cursor shows, in the shape of overwrite mode.
+std::function<::testing::AssertionResult(const GameInTmux&)> signalInTheName(int signal) {
+    return [signal](const GameInTmux& game) {
+        auto reached = game.tmux().waitForRow(5, titleRow);
+        if (reached) {
+            game.tmux().press({"x"});
+            reached = game.tmux().waitForRow(3, namePromptRow);
+        }
+        if (reached) reached = waitForCursor(game.tmux(), "1");
+        if (reached && kill(game.pid(), signal) != 0) reached = ::testing::AssertionFailure() << "kill failed";
+        return reached;
+    };
+}
+
 std::function<::testing::AssertionResult(const GameInTmux&)> signalAtHome(int signal) {
     return [signal](const GameInTmux& game) {
         auto reached = playToHome(game.tmux());
@@ -361,14 +409,18 @@ std::function<::testing::AssertionResult(const GameInTmux&)> signalAtHome(int si
 
 class EndToEndTerminalRestored : public ::testing::TestWithParam<Ending> {};
 
-TEST_P(EndToEndTerminalRestored, SettingsAndCursorComeBackAndTheStatusIsZero) {
+// Every end of a run gives the terminal back; a fatal signal still ends the
+// program by that signal, after the terminal is back.
+TEST_P(EndToEndTerminalRestored, SettingsAndCursorComeBackWithTheStatus) {
     GameInTmux game;
     ASSERT_TRUE(GetParam().bringAbout(game));
     ASSERT_TRUE(game.waitForEnd());
-    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(game.exitStatus(), GetParam().status);
     EXPECT_EQ(game.settingsAfter(), game.settingsBefore());
     EXPECT_EQ(game.tmux().format("#{cursor_flag}"), "1");
-    EXPECT_EQ(game.tmux().capture().row(GetParam().row), GetParam().text);
+    // The shell may say how a signal ended the program, at the cursor after the text.
+    EXPECT_TRUE(game.tmux().capture().row(GetParam().row).starts_with(GetParam().text))
+        << game.tmux().capture().row(GetParam().row);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EndToEndTerminalRestored,
@@ -377,7 +429,16 @@ INSTANTIATE_TEST_SUITE_P(, EndToEndTerminalRestored,
                                            Ending{"SIGTERM", signalAtHome(SIGTERM), 5, homeRow},
                                            Ending{"SIGHUP", signalAtHome(SIGHUP), 5, homeRow},
                                            Ending{"SIGINT", signalAtHome(SIGINT), 5, homeRow},
-                                           Ending{"SIGQUIT", signalAtHome(SIGQUIT), 5, homeRow}));
+                                           Ending{"SIGQUIT", signalAtHome(SIGQUIT), 5, homeRow},
+                                           Ending{"SIGSEGV", signalAtHome(SIGSEGV), 5, homeRow, 128 + SIGSEGV},
+                                           Ending{"SIGABRT", signalAtHome(SIGABRT), 5, homeRow, 128 + SIGABRT},
+                                           Ending{"SIGBUS", signalAtHome(SIGBUS), 5, homeRow, 128 + SIGBUS},
+                                           Ending{"SIGFPE", signalAtHome(SIGFPE), 5, homeRow, 128 + SIGFPE},
+                                           Ending{"SIGSEGVInATypedLine", signalInTheName(SIGSEGV), 3, namePromptRow,
+                                                  128 + SIGSEGV},
+                                           Ending{"SIGTERMInATypedLine", signalInTheName(SIGTERM), 3,
+                                                  namePromptRow}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EndToEndCursor, HiddenWhileAMenuWaitsAndShownWhereALineIsTyped) {
     GameInTmux game;
@@ -687,6 +748,84 @@ TEST(EndToEndDumbTerminal, GetsThePlainRecord) {
     EXPECT_TRUE(tmux.waitUntil("the name prompt as plain text", [&] {
         return tmux.capture().shown().find(namePromptRow) != std::string::npos;
     }));
+}
+
+
+// Thousands of keys typed into the terminal in one burst, while the game
+// draws: every one is taken, once and in order, so the record of screens is
+// the same as when the same keys come from a pipe.
+TEST(EndToEndKeyBurst, ThousandsOfKeysAreTakenWholeAndInOrder) {
+    std::string keys = "x";
+    for (int game = 0; game < 300; ++game) {
+        keys.append("n").append(std::to_string(game)).append("\rc\r");
+        keys.append(std::to_string(game % 7)).append("\r2xk");
+    }
+    keys += "last\rc\r\r4answer\rxe";
+    const Finished piped = runProgram({gameBinary}, keys, environ, 60s);
+    ASSERT_EQ(piped.exitStatus, 0);
+
+    GameInTmux game(Start::WhenReleased, Colours::AsTmuxHasThem, Wiring::ScreenToFile);
+    game.tmux().type(keys);
+    game.release();
+    ASSERT_TRUE(game.waitForEnd(60s));
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_GT(keys.size(), 3000u);
+    EXPECT_TRUE(game.screens() == piped.output) << "the records differ";
+}
+
+// Keys pressed during the closing sequence are not read by it: they are
+// still waiting when the game has gone.
+TEST(EndToEndClosingSequence, KeysPressedMeanwhileStayUnread) {
+    GameInTmux game(Start::AtOnce, Colours::AsTmuxHasThem, Wiring::KeepLeftover);
+    const Tmux& tmux = game.tmux();
+    ASSERT_TRUE(playToHome(tmux));
+    for (const char* key : {"1", "2", "2", "5", "1", "2", "1", "1", "x", "1", "1", "2"}) tmux.press({key});
+    ASSERT_TRUE(tmux.waitForRow(7, "  1.Annat Mona Lisan."));
+    tmux.press({"1"});
+    ASSERT_TRUE(tmux.waitForRow(8, theEndRow));
+    tmux.type("kept");
+    ASSERT_TRUE(game.waitForEnd());
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(game.settingsAfter(), game.settingsBefore());
+    EXPECT_EQ(game.leftover(), "kept");
+}
+
+// Keys from a file while the screen is the terminal: the end of the keys
+// inside a typed line is a failure report, with no key wait, and the end of
+// the keys at a menu an ordinary end. Both leave the terminal as it was.
+struct PipedEnding {
+    const char* name;
+    std::string_view keys;
+    int row;
+    std::string_view text;
+
+    friend void PrintTo(const PipedEnding& ending, std::ostream* out) { *out << ending.name; }
+};
+
+class EndToEndPipedKeysOnATerminal : public ::testing::TestWithParam<PipedEnding> {};
+
+TEST_P(EndToEndPipedKeysOnATerminal, EndWithStatusZeroAndTheTerminalAsItWas) {
+    GameInTmux game(Start::AtOnce, Colours::AsTmuxHasThem, Wiring::KeysFromFile, GetParam().keys);
+    ASSERT_TRUE(game.waitForEnd());
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(game.settingsAfter(), game.settingsBefore());
+    EXPECT_EQ(game.tmux().format("#{cursor_flag}"), "1");
+    EXPECT_EQ(game.tmux().capture().row(GetParam().row), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EndToEndPipedKeysOnATerminal,
+    ::testing::Values(PipedEnding{"InsideATypedLine", "xMat", 4,
+                                  "Input past end of file in module ZUBA     at address 0003:0010"},
+                      PipedEnding{"AtAMenu", "x\r\r\r", 5, homeRow}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A screen that goes away, a pipe closed by its reader, ends the run quietly.
+TEST(EndToEndClosedScreen, APipeClosedByItsReaderEndsTheRunWithStatusZero) {
+    const Finished run = runProgram(
+        {"bash", "-c", R"(printf 'x\r\r\r2xk\r\r\r2xk\r\r\r2xe' | "$0" | head -c 10 > /dev/null; echo "${PIPESTATUS[1]}")",
+         gameBinary});
+    EXPECT_EQ(run.output, "0\n");
 }
 
 }  // namespace

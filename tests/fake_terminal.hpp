@@ -100,6 +100,8 @@ public:
         ++generation_;
     }
     void restore() override { restored_ = true; }
+    void prepareEmergencyRestore(std::string_view bytes) override { emergencyRestore_ = bytes; }
+    const std::string& emergencyRestore() const { return emergencyRestore_; }
 
 private:
     struct Arrival {
@@ -120,6 +122,7 @@ private:
     bool restored_ = false;
     int suspends_ = 0;
     std::string written_;
+    std::string emergencyRestore_;
     int writes_ = 0;
     int reads_ = 0;
     Micros now_ = 0;

@@ -162,6 +162,17 @@ TEST(Renderer, QueriesGoOutOnceWithTheFirstFrame) {
     EXPECT_EQ(r.vt.metaSendsEscape, 'h');
 }
 
+TEST(Renderer, AsksNothingWhereTheAnswersCannotBeRead) {
+    Renderer renderer({}, false);
+    VtReplay vt;
+    std::string out;
+    renderer.frame(Screen{}, {}, out);
+    vt.feed(out);
+    EXPECT_TRUE(vt.strings.empty());
+    EXPECT_EQ(out.find("\x1b[c"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[?u"), std::string::npos);
+}
+
 TEST(Renderer, KittyFlagIsPushedOnceKnownAndPoppedAtTheEnd) {
     Rendering r;
     Screen screen;
