@@ -114,7 +114,7 @@ std::string_view Console::readLine(std::string_view prompt, std::string_view aft
     present(Moment::LineStart);
     for (;;) {
         const LineEditor::Step step = editor_.feed(nextLineKey(operation), screen_);
-        if (step.beep) beepPending_ = true;
+        if (step.beep) ++beepsPending_;
         if (step.outcome == LineEditor::Outcome::Break) breakRun();
         if (step.outcome == LineEditor::Outcome::Done) break;
     }
@@ -276,8 +276,8 @@ void Console::presentFrame(Moment moment) {
     else
         renderer_.frame(screen_, cursorLook(), output_);
     begun_ = true;
-    if (beepPending_ && !tooSmall) output_ += '\a';
-    beepPending_ = false;
+    if (!tooSmall) output_.append(beepsPending_, '\a');
+    beepsPending_ = 0;
     if (moment == Moment::End)
         renderer_.leave({CursorLook::Shape::Hidden, screen_.cursorRow(), screen_.cursorColumn()}, output_);
     send();

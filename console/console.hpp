@@ -90,7 +90,7 @@ private:
     bool pushedFlagsAsked_ = false; // the kitty flag has been asked of the renderer
     std::uint32_t modesVersion_ = 0;  // the renderer's modes that the emergency restore knows
     bool editing_ = false;      // a typed line is being read: the cursor shows
-    bool beepPending_ = false;
+    std::size_t beepsPending_ = 0;  // one for each key refused since the last frame
     bool screenGone_ = false;   // writing to the screen failed: nothing more is sent
 };
 

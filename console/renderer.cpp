@@ -56,7 +56,7 @@ void Renderer::frame(const Screen& screen, CursorLook cursor, std::string& out) 
         enterModes(out);
         if (!pictureKnown_) clearPicture(out);
         noticeShown_ = false;
-        for (int r = 1; r <= screenRows; ++r) drawRow(screen.row(r), r, out);
+        drawCheapest(screen, out);
         placeCursor(cursor, out);
     });
 }
@@ -75,13 +75,12 @@ void Renderer::notice(std::string_view text, int columns, std::string& out) {
                 cut = text.rfind(' ', static_cast<std::size_t>(columns));
                 if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(columns);
             }
-            moveTo(row++, 1, out);
+            moveTo(shown_, row++, 1, out);
             out += text.substr(0, cut);
+            shown_.column = 0;  // the notice is no game text: where it left the cursor is not kept
             text.remove_prefix(cut);
             while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
         }
-        row_ = 0;
-        column_ = 0;
     });
 }
 
@@ -111,78 +110,174 @@ void Renderer::clearPicture(std::string& out) {
     out += ';';
     appendBackground(out);
     out += "m\x1b[2J";
-    for (Screen::Row& r : shown_) r.fill(Cell{' ', 7});
+    shown_ = Shown{};
+    for (Screen::Row& r : shown_.cells) r.fill(Cell{' ', 7});
     pictureKnown_ = true;
-    row_ = 0;
-    column_ = 0;
-    colour_ = 7;
     shape_ = CursorLook::Shape::Hidden;
 }
 
-void Renderer::drawRow(const Screen::Row& row, int rowNumber, std::string& out) {
-    Screen::Row& shown = shown_[rowNumber - 1];
-    int lastText = 0;  // last column that must show a character
-    for (int c = screenColumns; c >= 1; --c) {
-        if (!looksBlank(row[c - 1])) {
-            lastText = c;
-            break;
-        }
+// The diff against what the terminal shows, or the display erased and drawn
+// afresh, whichever is shorter: after a new scene the second often wins.
+void Renderer::drawCheapest(const Screen& screen, std::string& out) {
+    const std::size_t mark = out.size();
+    Shown diffed = shown_;
+    drawDiff(diffed, screen, out);
+
+    Shown cleared = shown_;
+    for (Screen::Row& r : cleared.cells) r.fill(Cell{' ', 7});
+    fresh_.assign("\x1b[2J");
+    drawDiff(cleared, screen, fresh_);
+
+    if (fresh_.size() < out.size() - mark) {
+        out.resize(mark);
+        out += fresh_;
+        shown_ = cleared;
+    } else {
+        shown_ = diffed;
     }
-    for (int c = 1; c <= lastText; ++c) {
-        if (looksTheSame(row[c - 1], shown[c - 1])) continue;
-        moveTo(rowNumber, c, out);
-        putCell(row[c - 1], out);
-        shown[c - 1] = row[c - 1];
-    }
-    for (int c = lastText + 1; c <= screenColumns; ++c) {
-        if (looksBlank(shown[c - 1])) continue;
-        moveTo(rowNumber, c, out);
-        out += "\x1b[K";
-        for (int e = c; e <= screenColumns; ++e) shown[e - 1] = row[e - 1];
+}
+
+// Rows below the last one with text are erased at once, with ED.
+void Renderer::drawDiff(Shown& shown, const Screen& screen, std::string& out) const {
+    int lastTextRow = 0;
+    for (int r = screenRows; r >= 1 && lastTextRow == 0; --r)
+        for (const Cell& cell : screen.row(r))
+            if (!looksBlank(cell)) {
+                lastTextRow = r;
+                break;
+            }
+    for (int r = 1; r <= lastTextRow; ++r) drawRow(shown, screen.row(r), r, out);
+    for (int r = lastTextRow + 1; r <= screenRows; ++r) {
+        const Screen::Row& row = shown.cells[r - 1];
+        int firstShown = 0;
+        for (int c = 1; c <= screenColumns && firstShown == 0; ++c)
+            if (!looksBlank(row[c - 1])) firstShown = c;
+        if (firstShown == 0) continue;
+        moveTo(shown, r, firstShown, out);
+        out += "\x1b[J";
+        for (int below = r; below <= screenRows; ++below) shown.cells[below - 1] = screen.row(below);
         break;
     }
 }
 
-// A short run of unchanged cells in the current colour is cheaper to write
-// again than to jump over.
-void Renderer::moveTo(int row, int column, std::string& out) {
-    if (row == row_ && column == column_) return;
-    if (row == row_ && column > column_ && column_ > 0 && column - column_ <= 3) {
-        const Screen::Row& shown = shown_[row - 1];
-        bool cheap = true;
-        for (int c = column_; c < column && cheap; ++c)
-            cheap = shown[c - 1].colour == colour_ || looksBlank(shown[c - 1]);
-        if (cheap) {
-            for (int c = column_; c < column; ++c) {
-                const Cell cell = shown[c - 1];
-                out += looksBlank(cell) ? std::string_view(" ") : cp437::glyph(cell.character);
-            }
-            column_ = column;
-            return;
-        }
+void Renderer::drawRow(Shown& shown, const Screen::Row& row, int rowNumber, std::string& out) const {
+    Screen::Row& cells = shown.cells[rowNumber - 1];
+    int lastText = 0;  // last column that must show a character
+    for (int c = screenColumns; c >= 1 && lastText == 0; --c)
+        if (!looksBlank(row[c - 1])) lastText = c;
+    for (int c = 1; c <= lastText; ++c) {
+        if (looksTheSame(row[c - 1], cells[c - 1])) continue;
+        moveTo(shown, rowNumber, c, out);
+        putCell(shown, row[c - 1], out);
+        cells[c - 1] = row[c - 1];
     }
-    out += "\x1b[";
-    appendNumber(row, out);
-    if (column > 1) {
-        out += ';';
-        appendNumber(column, out);
+    int firstLeft = 0;  // what must go after the text: blanks for two cells at most, else EL
+    int lastLeft = 0;
+    for (int c = lastText + 1; c <= screenColumns; ++c) {
+        if (looksBlank(cells[c - 1])) continue;
+        if (firstLeft == 0) firstLeft = c;
+        lastLeft = c;
     }
-    out += 'H';
-    row_ = row;
-    column_ = column;
+    if (firstLeft == 0) return;
+    moveTo(shown, rowNumber, firstLeft, out);
+    if (lastLeft - firstLeft < 2) {
+        for (int c = firstLeft; c <= lastLeft; ++c) putCell(shown, Cell{' ', shown.colour}, out);
+    } else {
+        out += "\x1b[K";
+    }
+    for (int c = firstLeft; c <= screenColumns; ++c) cells[c - 1] = row[c - 1];
 }
 
-void Renderer::setColour(std::uint8_t colour, std::string& out) {
-    if (colour == colour_) return;
+namespace {
+
+constexpr int digitsOf(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
+
+// CSI n and a final byte, with n left out where it is 1.
+constexpr int relativeMoveLength(int n) { return 3 + (n > 1 ? digitsOf(n) : 0); }
+
+void appendRelativeMove(int n, char final, std::string& out) {
     out += "\x1b[";
-    const bool foregroundChanges = (colour & 15) != (colour_ & 15);
-    if (blinks(colour) != blinks(colour_)) {
+    if (n > 1) appendNumber(n, out);
+    out += final;
+}
+
+}  // namespace
+
+// Of the ways to get there, the one with the fewest bytes: CUP, a move
+// along the row or down the column, a carriage return, or writing again the
+// cells in between where they show in the colour in force.
+void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const {
+    if (shown.row == row && shown.column == column) return;
+    enum class Way { Cup, Forward, Rewrite, Back, Return, Down, ReturnDown };
+    Way best = Way::Cup;
+    int cost = 3 + digitsOf(row) + (column > 1 ? 1 + digitsOf(column) : 0);
+    const auto consider = [&](Way way, int length) {
+        if (length < cost) {
+            best = way;
+            cost = length;
+        }
+    };
+    const bool known = shown.row > 0 && shown.column > 0;
+    if (known && shown.row == row && column > shown.column) {
+        consider(Way::Forward, relativeMoveLength(column - shown.column));
+        int rewrite = 0;
+        for (int c = shown.column; c < column && rewrite < cost; ++c) {
+            const Cell cell = shown.cells[row - 1][c - 1];
+            rewrite += looksBlank(cell) ? 1 : cell.colour == shown.colour ? static_cast<int>(cp437::glyph(cell.character).size()) : cost;
+        }
+        consider(Way::Rewrite, rewrite);
+    }
+    if (known && shown.row == row && column < shown.column) {
+        consider(Way::Back, relativeMoveLength(shown.column - column));
+        consider(Way::Return, 1 + (column > 1 ? relativeMoveLength(column - 1) : 0));
+    }
+    if (known && row > shown.row) {
+        if (column == shown.column) consider(Way::Down, relativeMoveLength(row - shown.row));
+        if (column == 1) consider(Way::ReturnDown, 1 + relativeMoveLength(row - shown.row));
+    }
+    switch (best) {
+        case Way::Cup:
+            out += "\x1b[";
+            appendNumber(row, out);
+            if (column > 1) {
+                out += ';';
+                appendNumber(column, out);
+            }
+            out += 'H';
+            break;
+        case Way::Forward: appendRelativeMove(column - shown.column, 'C', out); break;
+        case Way::Rewrite:
+            for (int c = shown.column; c < column; ++c) {
+                const Cell cell = shown.cells[row - 1][c - 1];
+                out += looksBlank(cell) ? std::string_view(" ") : cp437::glyph(cell.character);
+            }
+            break;
+        case Way::Back: appendRelativeMove(shown.column - column, 'D', out); break;
+        case Way::Return:
+            out += '\r';
+            if (column > 1) appendRelativeMove(column - 1, 'C', out);
+            break;
+        case Way::Down: appendRelativeMove(row - shown.row, 'B', out); break;
+        case Way::ReturnDown:
+            out += '\r';
+            appendRelativeMove(row - shown.row, 'B', out);
+            break;
+    }
+    shown.row = row;
+    shown.column = column;
+}
+
+void Renderer::setColour(Shown& shown, std::uint8_t colour, std::string& out) const {
+    if (colour == shown.colour) return;
+    out += "\x1b[";
+    const bool foregroundChanges = (colour & 15) != (shown.colour & 15);
+    if (blinks(colour) != blinks(shown.colour)) {
         out += blinks(colour) ? "5" : "25";
         if (foregroundChanges) out += ';';
     }
     if (foregroundChanges) appendForeground(colour, out);
     out += 'm';
-    colour_ = colour;
+    shown.colour = colour;
 }
 
 void Renderer::appendForeground(std::uint8_t colour, std::string& out) const {
@@ -217,15 +312,15 @@ void Renderer::appendBackground(std::string& out) const {
     }
 }
 
-void Renderer::putCell(Cell cell, std::string& out) {
+void Renderer::putCell(Shown& shown, Cell cell, std::string& out) const {
     if (looksBlank(cell)) {
         out += ' ';
     } else {
-        setColour(cell.colour, out);
+        setColour(shown, cell.colour, out);
         out += cp437::glyph(cell.character);
     }
     // With autowrap off the terminal's cursor stays on column 80.
-    column_ = column_ < screenColumns ? column_ + 1 : 0;
+    shown.column = std::min(shown.column + 1, screenColumns);
 }
 
 void Renderer::placeCursor(CursorLook cursor, std::string& out) {
@@ -234,7 +329,7 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
         shape_ = cursor.shape;
         return;
     }
-    moveTo(cursor.row, std::min(cursor.column, screenColumns), out);
+    moveTo(shown_, cursor.row, std::min(cursor.column, screenColumns), out);
     if (cursor.shape != visibleShape_) {
         setShape(cursor.shape, out);
         visibleShape_ = cursor.shape;
@@ -274,7 +369,7 @@ void Renderer::appendModesUndone(std::string& out) const {
 }
 
 void Renderer::leave(CursorLook place, std::string& out) {
-    moveTo(place.row, std::min(place.column, screenColumns), out);
+    moveTo(shown_, place.row, std::min(place.column, screenColumns), out);
     appendModesUndone(out);
     ++modesVersion_;
     flagsPushed_ = false;

@@ -34,7 +34,9 @@ struct CursorLook {
 //   CSI > 1 u / CSI < u       push and pop the kitty keyboard protocol's flag 1 where it is there
 //   CSI ? 25 l / CSI ? 25 h   hide / show the cursor
 //   CSI ? 7 l / CSI ? 7 h     autowrap off for the run, so that column 80 of row 25 never scrolls the terminal
-//   CSI r ; c H               CUP, cursor to row r, column c
+//   CSI r ; c H               CUP, cursor to row r, column c; CR, CSI n C (CUF), CSI n D (CUB) and
+//                             CSI n B (CUD) where they are shorter
+//   CSI J                     ED 0, erase from the cursor to the end of the display (black background)
 //   CSI K                     EL, erase to the end of the row (black background)
 //   CSI 2 J                   ED, erase the display (black background)
 //   CSI ... m                 SGR: 0 reset, 5 and 25 blink on and off, and the colours: 30-37 and 90-97 on
@@ -47,7 +49,9 @@ public:
     // that is where the keys come from it too; elsewhere they would reach
     // the shell.
     explicit Renderer(TerminalFeatures features = {}, bool askTerminal = true)
-        : features_(features), queriesSent_(!askTerminal) {}
+        : features_(features), queriesSent_(!askTerminal) {
+        fresh_.reserve(16 * 1024);
+    }
 
     // Appends one frame: what makes the terminal show `screen` and `cursor`.
     void frame(const Screen& screen, CursorLook cursor, std::string& out);
@@ -74,22 +78,33 @@ public:
     void rememberCursorShape(int shape) { originalShape_ = shape; }
 
 private:
+    // What the terminal shows and where it stands, as far as the renderer knows.
+    struct Shown {
+        std::array<Screen::Row, screenRows> cells{};
+        int row = 0;     // where the terminal's cursor stands; 0 when unknown
+        int column = 0;
+        std::uint8_t colour = 7;  // the colour the terminal writes in
+    };
+
     template <typename Draw>
     void synchronized(std::string& out, Draw draw);
     void enterModes(std::string& out);
     void clearPicture(std::string& out);
-    void drawRow(const Screen::Row& row, int rowNumber, std::string& out);
-    void moveTo(int row, int column, std::string& out);
-    void setColour(std::uint8_t colour, std::string& out);
+    void drawCheapest(const Screen& screen, std::string& out);
+    void drawDiff(Shown& shown, const Screen& screen, std::string& out) const;
+    void drawRow(Shown& shown, const Screen::Row& row, int rowNumber, std::string& out) const;
+    void moveTo(Shown& shown, int row, int column, std::string& out) const;
+    void setColour(Shown& shown, std::uint8_t colour, std::string& out) const;
+    void putCell(Shown& shown, Cell cell, std::string& out) const;
     void appendForeground(std::uint8_t colour, std::string& out) const;
     void appendBackground(std::string& out) const;
-    void putCell(Cell cell, std::string& out);
     void placeCursor(CursorLook cursor, std::string& out);
     void setShape(CursorLook::Shape shape, std::string& out);
     void restoreShape(std::string& out) const;
 
     TerminalFeatures features_;
-    std::array<Screen::Row, screenRows> shown_{};  // what the terminal shows, once pictureKnown_
+    Shown shown_;                   // valid once pictureKnown_
+    std::string fresh_;             // the other way to draw a frame, kept to reuse its storage
     bool pictureKnown_ = false;
     bool noticeShown_ = false;      // the terminal shows the notice, not the game
     bool modesEntered_ = false;     // 1036 is set and the kitty flag pushed where known
@@ -97,9 +112,6 @@ private:
     bool keyboardProtocol_ = false; // the terminal answered the kitty query
     bool flagsPushed_ = false;
     std::optional<int> originalShape_;  // the DECSCUSR shape from before the run, where reported
-    int row_ = 0;                   // where the terminal's cursor stands; 0 when unknown
-    int column_ = 0;
-    std::uint8_t colour_ = 7;       // the colour the terminal writes in
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;
     CursorLook::Shape visibleShape_ = CursorLook::Shape::Hidden;  // the last shape set while shown
     bool shapeChanged_ = false;     // a shape was set and must be given back at the end

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "fake_terminal.hpp"
@@ -270,12 +271,13 @@ TEST(Frames, OneWritePerWaitAndNothingWhenNothingChanged) {
     EXPECT_EQ(on.terminal.written().find('\n'), std::string::npos) << "no line feeds: every move is a CUP";
 }
 
-TEST(Frames, ARefusedKeyInATypedLineBeeps) {
+TEST(Frames, EveryRefusedKeyInATypedLineBeepsEvenWhenTypedAhead) {
     ConsoleOn on;
-    on.terminal.type("\x1b[A");
+    on.terminal.type("\x1b[A\x1b[B\x07");
     on.terminal.type("\r", 100);
     on.console.inputLine("? ");
-    EXPECT_NE(on.terminal.written().find('\a'), std::string::npos);
+    const std::string& out = on.terminal.written();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 3);
 }
 
 TEST(TerminalReplies, KittyProtocolIsPushedAndTheReportedShapeGivenBack) {

@@ -654,8 +654,9 @@ TEST_P(EndToEndLineKeys, EditTheTypedLineAsOnThePc) {
         else
             tmux.press({step});
         // A lone Esc is told from the start of a sequence by the time
-        // after it, as a player's next key comes later than 50 ms.
-        if (step == "Escape") std::this_thread::sleep_for(100ms);
+        // after it, as a player's next key comes later than 50 ms; and a
+        // terminal may ring bells that come together only once.
+        std::this_thread::sleep_for(step == "Escape" ? 100ms : 20ms);
     }
     EXPECT_TRUE(tmux.waitForRow(3, GetParam().line));
     std::this_thread::sleep_for(settle);

@@ -93,7 +93,7 @@ TEST(Renderer, OneChangedCharacterIsAMoveAndTheCharacter) {
     r.frame(screen);
     screen.moveCursor(1, 5);
     screen.writeCharacter('O');
-    EXPECT_EQ(visible(r.frame(screen)), "\\e[?2026h\\e[1;5HO\\e[?2026l");
+    EXPECT_EQ(visible(r.frame(screen)), "\\e[?2026h\\e[DO\\e[?2026l") << "one column back from where hello ended";
 }
 
 TEST(Renderer, ColoursAsSgrWithBrownAsThirtyThreeAndBlink) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,9 @@ public:
                 i = control(bytes, i);
             } else if (b == '\a') {
                 ++beeps;
+                ++i;
+            } else if (b == '\r') {
+                column = 1;
                 ++i;
             } else {
                 i = glyph(bytes, i);
@@ -110,6 +114,15 @@ private:
             for (int c = column; c <= screenColumns; ++c) grid_[row - 1][c - 1] = Shown{};
         } else if (final == 'J' && params == "2") {
             for (auto& r : grid_) r.fill(Shown{});
+        } else if (final == 'J' && params.empty()) {
+            for (int c = column; c <= screenColumns; ++c) grid_[row - 1][c - 1] = Shown{};
+            for (int r = row + 1; r <= screenRows; ++r) grid_[r - 1].fill(Shown{});
+        } else if ((final == 'B' || final == 'C' || final == 'D') && params.find_first_not_of("0123456789") == std::string_view::npos) {
+            const int n = numbers(params, count)[0];
+            const int by = n == 0 ? 1 : n;
+            if (final == 'B') row = std::min(row + by, screenRows);
+            if (final == 'C') column = std::min(column + by, screenColumns);
+            if (final == 'D') column = std::max(column - by, 1);
         } else if (final == 'm') {
             sgr(params);
         } else if (final == 'l' && params == "?25") {
