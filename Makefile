@@ -1,36 +1,59 @@
 # The two ways in: `make play` builds the game and starts it, `make test`
-# builds it three ways (g++, g++ with the sanitizers, clang++) and runs every
-# test in each build.
+# checks the tree's format and lint, builds the game three ways (g++, g++
+# with the sanitizers, clang++) and runs every test in each build, then
+# builds and checks the Debian package. `make bench`, `make fuzz` and
+# `make soak` measure and try the game harder; none of them is part of
+# `make test`. Every build is a preset of CMakePresets.json.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: play build test test-release test-sanitize test-clang clean
+.PHONY: play build test lint test-release test-sanitize test-clang test-package package bench fuzz soak clean
 
 play: build
 	./build/zuba
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZUBA_TESTS=OFF
-	cmake --build build -j $(JOBS) --target zuba
+	cmake --preset play
+	cmake --build --preset play -j $(JOBS)
 
-test: test-release test-sanitize test-clang
+test: lint test-release test-sanitize test-clang test-package
 
-test-release:
+lint:
 	scripts/ensure-tools
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZUBA_TESTS=ON
-	cmake --build build -j $(JOBS)
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	scripts/lint
 
-test-sanitize:
+test-release test-sanitize test-clang: test-%:
 	scripts/ensure-tools
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZUBA_SANITIZE=ON -DZUBA_TESTS=ON
-	cmake --build build-sanitize -j $(JOBS)
-	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	cmake --preset $*
+	cmake --build --preset $* -j $(JOBS)
+	ctest --preset $* -j $(JOBS)
 
-test-clang:
+package:
 	scripts/ensure-tools
-	cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DZUBA_TESTS=ON
-	cmake --build build-clang -j $(JOBS)
-	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cd build-package && cpack -G DEB
+
+test-package: package
+	tests/package_check build-package/zuba_$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_*.deb
+
+bench:
+	scripts/ensure-tools
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	bench/run build-bench
+
+fuzz:
+	scripts/ensure-tools
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run build-fuzz $(FUZZ_SECONDS)
+
+soak:
+	scripts/ensure-tools
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	tests/soak/run build/zuba long
 
 clean:
-	rm -rf build build-sanitize build-clang
+	rm -rf build build-sanitize build-clang build-bench build-fuzz build-package

@@ -173,9 +173,7 @@ std::optional<DecimalNumber> scanDecimal(NumberScanner& scanner) {
     return number;
 }
 
-bool suffixWantsWholeNumber(const DecimalNumber& number) {
-    return number.suffix == '%' || number.suffix == '&';
-}
+bool suffixWantsWholeNumber(const DecimalNumber& number) { return number.suffix == '%' || number.suffix == '&'; }
 
 bool writtenAsRealNumber(const DecimalNumber& number) { return number.hasPoint || number.hasExponent; }
 

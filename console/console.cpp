@@ -25,8 +25,8 @@ constexpr std::string_view hitAnyKeyText = "Hit any key to return to system";
 
 Console::Console(TerminalIo& io)
     : io_(io), renderer_(io.features(), io.keysFromTerminal()), generation_(io.generation()) {
-    output_.reserve(16 * 1024);
-    lastSnapshot_.reserve(4 * 1024);
+    output_.reserve(std::size_t{16} * 1024);
+    lastSnapshot_.reserve(std::size_t{4} * 1024);
 }
 
 void Console::clearScreen() {
@@ -160,19 +160,13 @@ bool Console::waitForInput() {
     const auto deadline = due ? std::optional<TerminalIo::Micros>(*due * 1000) : std::nullopt;
     const TerminalIo::ReadResult result = io_.read(buffer, deadline);
     switch (result.input) {
-        case TerminalIo::Input::Bytes:
-            takeBytes({buffer.data(), result.count});
-            return true;
+        case TerminalIo::Input::Bytes: takeBytes({buffer.data(), result.count}); return true;
         case TerminalIo::Input::Nothing:
             if (io_.keysFromTerminal()) decoder_.expire(nowMillis(), keys_);
             return true;
-        case TerminalIo::Input::Suspend:
-            suspendRun();
-            return true;
-        case TerminalIo::Input::EndOfInput:
-            return false;
-        case TerminalIo::Input::Stop:
-            break;
+        case TerminalIo::Input::Suspend: suspendRun(); return true;
+        case TerminalIo::Input::EndOfInput: return false;
+        case TerminalIo::Input::Stop: break;
     }
     endProgram();
 }
@@ -314,8 +308,8 @@ void Console::presentSnapshot() {
 
 CursorLook Console::cursorLook() const {
     if (!editing_) return {};
-    const auto shape = editor_.mode() == LineEditor::Mode::Insert ? CursorLook::Shape::Block
-                                                                  : CursorLook::Shape::Underline;
+    const auto shape =
+        editor_.mode() == LineEditor::Mode::Insert ? CursorLook::Shape::Block : CursorLook::Shape::Underline;
     return {shape, screen_.cursorRow(), screen_.cursorColumn()};
 }
 

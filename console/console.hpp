@@ -26,15 +26,23 @@ class Console {
 public:
     explicit Console(TerminalIo& io);
 
+    // Blanks the whole screen in the current colour; the cursor to row 1, column 1.
     void clearScreen();
+    // The colour (0 to 31) of what is written next; any other is a failure.
     void setColor(int colour);
+    // Moves the cursor (row 1 to 24, or 25 without the label line; column 1 to 80).
     void locate(int row, int column);
+    // Writes the text at the cursor, wrapping and scrolling, and ends the line.
     void printLine(std::string_view text);
     // The oldest waiting key's text; empty when none came.
     KeyText pollKey();
+    // Shows the prompt, reads an edited line and gives its text answer, asking again until one is readable.
     std::string inputLine(std::string_view prompt);
+    // As inputLine with "? " after the prompt, for a whole number from -32768 to 32767.
     std::int16_t inputNumber(std::string_view prompt);
+    // Counts the steps, two microseconds each on a terminal, reading no key.
     void pause(std::int32_t steps);
+    // Ends the run: the last screen stays, the terminal is given back, RunEnded is thrown.
     [[noreturn]] void endProgram();
 
     const Screen& screen() const { return screen_; }
@@ -82,16 +90,16 @@ private:
     KeyDecoder decoder_;
     LineEditor editor_;
     Renderer renderer_;
-    std::string output_;        // the frame or snapshot being put together, reused
-    std::string lastSnapshot_;  // the last snapshot written
-    std::uint16_t operations_ = 0;  // console operations so far: the offset of a failure's address
-    bool begun_ = false;        // the first frame has been sent
-    std::uint32_t generation_ = 0;  // the terminal's picture generation that the renderer knows
-    bool pushedFlagsAsked_ = false; // the kitty flag has been asked of the renderer
+    std::string output_;              // the frame or snapshot being put together, reused
+    std::string lastSnapshot_;        // the last snapshot written
+    std::uint16_t operations_ = 0;    // console operations so far: the offset of a failure's address
+    bool begun_ = false;              // the first frame has been sent
+    std::uint32_t generation_ = 0;    // the terminal's picture generation that the renderer knows
+    bool pushedFlagsAsked_ = false;   // the kitty flag has been asked of the renderer
     std::uint32_t modesVersion_ = 0;  // the renderer's modes that the emergency restore knows
-    bool editing_ = false;      // a typed line is being read: the cursor shows
-    std::size_t beepsPending_ = 0;  // one for each key refused since the last frame
-    bool screenGone_ = false;   // writing to the screen failed: nothing more is sent
+    bool editing_ = false;            // a typed line is being read: the cursor shows
+    std::size_t beepsPending_ = 0;    // one for each key refused since the last frame
+    bool screenGone_ = false;         // writing to the screen failed: nothing more is sent
 };
 
 }  // namespace zuba

@@ -63,7 +63,7 @@ std::optional<Key> plainKey(std::uint8_t byte) {
     switch (byte) {
         case 0x00: return std::nullopt;  // Ctrl+Space, Ctrl+2 or a line break: no PC key text
         case 0x08:
-        case 0x7f: return Key::character(8);  // Backspace sends either; Ctrl+Backspace the other
+        case 0x7f: return Key::character(8);   // Backspace sends either; Ctrl+Backspace the other
         case 0x0a: return Key::character(13);  // tmux sends it for the keypad's Enter
         default: return Key::character(byte);
     }
@@ -73,7 +73,7 @@ std::optional<Key> plainKey(std::uint8_t byte) {
 // first two ':' fields are kept: kitty puts a key or its modifiers first and
 // the event type second.
 struct Parameters {
-    static constexpr std::size_t most = 3;  // kitty's key, modifiers and text
+    static constexpr std::size_t most = 3;                // kitty's key, modifiers and text
     static constexpr std::uint32_t ceiling = 10'000'000;  // above every key and character number
     std::uint32_t value[most] = {};
     std::uint32_t second[most] = {};
@@ -150,13 +150,13 @@ constexpr NamedKey backTabKey = {NamedKey::Kind::BackTab};
 // Alt wins over Ctrl and Ctrl over Shift, as the PC reports them.
 Key functionKeyWith(std::uint8_t number, Mods mods) {
     if (number <= 10) {
-        const std::uint8_t first = (mods & alt)    ? scan::altF1
+        const std::uint8_t first = (mods & alt)     ? scan::altF1
                                    : (mods & ctrl)  ? scan::ctrlF1
                                    : (mods & shift) ? scan::shiftF1
                                                     : scan::f1;
         return Key::extended(static_cast<std::uint8_t>(first + number - 1));
     }
-    const std::uint8_t first = (mods & alt)    ? scan::altF11
+    const std::uint8_t first = (mods & alt)     ? scan::altF11
                                : (mods & ctrl)  ? scan::ctrlF11
                                : (mods & shift) ? scan::shiftF11
                                                 : scan::f11;
@@ -554,13 +554,14 @@ void KeyDecoder::finishString() {
     constexpr std::string_view shapeEnd = " q";
     if (controlString_ && text.starts_with(valid) && text.ends_with(shapeEnd)) {
         const std::string_view digits = text.substr(valid.size(), text.size() - valid.size() - shapeEnd.size());
-        int shape = 0;
-        bool numeric = !digits.empty() && digits.size() <= 2;
-        for (char c : digits) {
-            numeric = numeric && isDigit(static_cast<std::uint8_t>(c));
-            shape = shape * 10 + (c - '0');
+        const bool shapeNumber =
+            !digits.empty() && digits.size() <= 2 &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return isDigit(static_cast<std::uint8_t>(c)); });
+        if (shapeNumber) {
+            int shape = 0;
+            for (char c : digits) shape = shape * 10 + (c - '0');
+            replies_.cursorShape = shape;
         }
-        if (numeric) replies_.cursorShape = shape;
     }
     reset();
 }

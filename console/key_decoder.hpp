@@ -25,8 +25,8 @@ public:
 
     using Millis = std::int64_t;  // a monotonic time in milliseconds
 
-    static constexpr Millis escWait = 50;        // a lone ESC is the Esc key after this long
-    static constexpr Millis sequenceWait = 1000; // a started sequence is dropped after this long
+    static constexpr Millis escWait = 50;         // a lone ESC is the Esc key after this long
+    static constexpr Millis sequenceWait = 1000;  // a started sequence is dropped after this long
     static constexpr std::size_t longestSequence = 64;
 
     // Decodes the bytes read at `now`, adding finished keys to `keys`.
@@ -79,16 +79,16 @@ private:
     void reset();
 
     State state_ = State::Ground;
-    Millis startedAt_ = 0;    // when the pending ESC, sequence or string began
-    bool alt_ = false;        // the sequence had an extra ESC in front: Alt held
-    bool controlString_ = false;    // the string is a DCS, which may be a reply worth reading
-    bool keyboardProtocol_ = false; // the kitty keyboard protocol is in use
+    Millis startedAt_ = 0;           // when the pending ESC, sequence or string began
+    bool alt_ = false;               // the sequence had an extra ESC in front: Alt held
+    bool controlString_ = false;     // the string is a DCS, which may be a reply worth reading
+    bool keyboardProtocol_ = false;  // the kitty keyboard protocol is in use
     Replies replies_;
     std::uint8_t body_[bodyCapacity] = {};  // the bytes of a sequence after its introducer
     std::size_t bodyLength_ = 0;
-    char32_t utf8Char_ = 0;   // the character decoded so far
-    int utf8Left_ = 0;        // continuation bytes still expected
-    char32_t utf8Min_ = 0;    // the smallest character its length may encode
+    char32_t utf8Char_ = 0;  // the character decoded so far
+    int utf8Left_ = 0;       // continuation bytes still expected
+    char32_t utf8Min_ = 0;   // the smallest character its length may encode
 };
 
 }  // namespace zuba

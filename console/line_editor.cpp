@@ -58,15 +58,9 @@ void LineEditor::start(Screen& screen) {
 LineEditor::Step LineEditor::feed(Key key, Screen& screen) {
     Step step = editing;
     switch (key.kind) {
-        case Key::Kind::Break:
-            mode_ = Mode::Overwrite;
-            return {Outcome::Break, false};
-        case Key::Kind::Foreign:
-            step = refused;
-            break;
-        case Key::Kind::Extended:
-            step = isFunctionKey(key.code) ? editing : extendedKey(key.code);
-            break;
+        case Key::Kind::Break: mode_ = Mode::Overwrite; return {Outcome::Break, false};
+        case Key::Kind::Foreign: step = refused; break;
+        case Key::Kind::Extended: step = isFunctionKey(key.code) ? editing : extendedKey(key.code); break;
         case Key::Kind::Character:
             if (key.code >= 32 || typesItsGlyph(key.code))
                 step = putCharacter(key.code) ? editing : refused;
@@ -81,39 +75,25 @@ LineEditor::Step LineEditor::feed(Key key, Screen& screen) {
 LineEditor::Step LineEditor::controlKey(std::uint8_t code, Screen& screen) {
     if (const std::uint8_t scanCode = extendedKeyOf(code)) return extendedKey(scanCode);
     switch (code) {
-        case ctrl('M'):
-            mode_ = Mode::Overwrite;
-            return {Outcome::Done, false};
-        case ctrl('C'):
-            mode_ = Mode::Overwrite;
-            return {Outcome::Break, false};
-        case ctrl('H'):
-            backspace();
-            return editing;
-        case ctrl('I'):
-            return tab();
-        case ctrl('J'):
-            mode_ = Mode::Overwrite;
-            return editing;
-        case ctrl('T'):
-            screen.toggleLabelLine();
-            return editing;
+        case ctrl('M'): mode_ = Mode::Overwrite; return {Outcome::Done, false};
+        case ctrl('C'): mode_ = Mode::Overwrite; return {Outcome::Break, false};
+        case ctrl('H'): backspace(); return editing;
+        case ctrl('I'): return tab();
+        case ctrl('J'): mode_ = Mode::Overwrite; return editing;
+        case ctrl('T'): screen.toggleLabelLine(); return editing;
         case ctrl('U'):
         case escKey:
             mode_ = Mode::Overwrite;
             erase(0, length_);
             position_ = 0;
             return editing;
-        default:
-            return refused;
+        default: return refused;
     }
 }
 
 LineEditor::Step LineEditor::extendedKey(std::uint8_t scanCode) {
     switch (scanCode) {
-        case scan::insert:
-            mode_ = mode_ == Mode::Overwrite ? Mode::Insert : Mode::Overwrite;
-            return editing;
+        case scan::insert: mode_ = mode_ == Mode::Overwrite ? Mode::Insert : Mode::Overwrite; return editing;
         case scan::del:
             if (position_ < length_) erase(position_, 1);
             return editing;
@@ -148,8 +128,7 @@ LineEditor::Step LineEditor::extendedKey(std::uint8_t scanCode) {
             mode_ = Mode::Overwrite;
             erase(position_, length_ - position_);
             return editing;
-        default:
-            return refused;
+        default: return refused;
     }
 }
 
@@ -179,8 +158,7 @@ bool LineEditor::putCharacter(std::uint8_t character) {
 void LineEditor::erase(std::size_t from, std::size_t count) {
     if (count == 0) return;
     std::copy(text_.begin() + static_cast<std::ptrdiff_t>(from + count),
-              text_.begin() + static_cast<std::ptrdiff_t>(length_),
-              text_.begin() + static_cast<std::ptrdiff_t>(from));
+              text_.begin() + static_cast<std::ptrdiff_t>(length_), text_.begin() + static_cast<std::ptrdiff_t>(from));
     length_ -= count;
     markChanged(from);
 }
@@ -241,8 +219,8 @@ void LineEditor::redraw(Screen& screen) {
 // in column 81 when the line, or the prompt before an empty line, fills its row.
 void LineEditor::placeCursor(Screen& screen) const {
     const int offset = offsetOf(position_);
-    const bool afterFullRow = position_ == length_ && offset % screenColumns == 0 &&
-                              (position_ > 0 || startedPastEdge_);
+    const bool afterFullRow =
+        position_ == length_ && offset % screenColumns == 0 && (position_ > 0 || startedPastEdge_);
     if (afterFullRow)
         screen.moveCursor((offset - 1) / screenColumns + 1, screenColumns + 1);
     else

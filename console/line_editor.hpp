@@ -59,12 +59,12 @@ private:
 
     std::array<std::uint8_t, maxLength> text_{};
     std::size_t length_ = 0;
-    std::size_t position_ = 0;     // 0 is before the first character, length_ after the last
+    std::size_t position_ = 0;  // 0 is before the first character, length_ after the last
     Mode mode_ = Mode::Overwrite;
-    int startOffset_ = 0;          // cell of the first character, counted from row 1, column 1
-    int promptRow_ = 1;            // the row on which the line began, moved up by scrolling
-    bool startedPastEdge_ = false; // the prompt left the cursor in column 81
-    std::size_t shownLength_ = 0;  // how many cells the echo covers on the screen
+    int startOffset_ = 0;                  // cell of the first character, counted from row 1, column 1
+    int promptRow_ = 1;                    // the row on which the line began, moved up by scrolling
+    bool startedPastEdge_ = false;         // the prompt left the cursor in column 81
+    std::size_t shownLength_ = 0;          // how many cells the echo covers on the screen
     std::size_t changedFrom_ = unchanged;  // first character whose cell is out of date
 };
 

@@ -47,7 +47,7 @@ private:
     termios raw_{};
     TerminalSize size_;
     std::uint32_t generation_ = 0;
-    int wakeRead_ = -1;     // a signal handler's byte arrives here and wakes the wait
+    int wakeRead_ = -1;  // a signal handler's byte arrives here and wakes the wait
     int wakeWrite_ = -1;
 };
 

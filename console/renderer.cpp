@@ -35,6 +35,11 @@ constexpr bool blinks(std::uint8_t colour) { return colour >= 16; }
 
 constexpr std::string_view syncBegin = "\x1b[?2026h";
 constexpr std::string_view syncEnd = "\x1b[?2026l";
+// A frame this short is a few cells of one row, which the terminal takes in
+// one read and cannot show half drawn; its bracket would cost more than it.
+constexpr std::size_t shortestSynchronizedFrame = 24;
+// A diff this short cannot lose to erasing the display and drawing afresh.
+constexpr std::size_t shortestDiffWorthRedrawing = 256;
 
 }  // namespace
 
@@ -45,10 +50,12 @@ void Renderer::synchronized(std::string& out, Draw draw) {
     out += syncBegin;
     const std::size_t body = out.size();
     draw();
-    if (out.size() == body)
-        out.resize(mark);
-    else
+    const std::size_t length = out.size() - body;
+    if (length >= shortestSynchronizedFrame) {
         out += syncEnd;
+    } else {
+        out.erase(mark, syncBegin.size());
+    }
 }
 
 void Renderer::frame(const Screen& screen, CursorLook cursor, std::string& out) {
@@ -122,6 +129,10 @@ void Renderer::drawCheapest(const Screen& screen, std::string& out) {
     const std::size_t mark = out.size();
     Shown diffed = shown_;
     drawDiff(diffed, screen, out);
+    if (out.size() - mark < shortestDiffWorthRedrawing) {
+        shown_ = diffed;
+        return;
+    }
 
     Shown cleared = shown_;
     for (Screen::Row& r : cleared.cells) r.fill(Cell{' ', 7});
@@ -208,7 +219,7 @@ void appendRelativeMove(int n, char final, std::string& out) {
 // cells in between where they show in the colour in force.
 void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const {
     if (shown.row == row && shown.column == column) return;
-    enum class Way { Cup, Forward, Rewrite, Back, Return, Down, ReturnDown };
+    enum class Way { Cup, Forward, Rewrite, Back, Return, Down, ReturnDown, NewLines };
     Way best = Way::Cup;
     int cost = 3 + digitsOf(row) + (column > 1 ? 1 + digitsOf(column) : 0);
     const auto consider = [&](Way way, int length) {
@@ -217,15 +228,25 @@ void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const
             cost = length;
         }
     };
+    // Writing the cells from `from` up to the column again, where they show
+    // in the colour in force; too dear where one does not.
+    const auto rewriteLength = [&](int from) {
+        int length = 0;
+        for (int c = from; c < column && length < cost; ++c) {
+            const Cell cell = shown.cells[row - 1][c - 1];
+            if (looksBlank(cell))
+                length += 1;
+            else if (cell.colour == shown.colour)
+                length += static_cast<int>(cp437::glyph(cell.character).size());
+            else
+                length = cost;
+        }
+        return length;
+    };
     const bool known = shown.row > 0 && shown.column > 0;
     if (known && shown.row == row && column > shown.column) {
         consider(Way::Forward, relativeMoveLength(column - shown.column));
-        int rewrite = 0;
-        for (int c = shown.column; c < column && rewrite < cost; ++c) {
-            const Cell cell = shown.cells[row - 1][c - 1];
-            rewrite += looksBlank(cell) ? 1 : cell.colour == shown.colour ? static_cast<int>(cp437::glyph(cell.character).size()) : cost;
-        }
-        consider(Way::Rewrite, rewrite);
+        consider(Way::Rewrite, rewriteLength(shown.column));
     }
     if (known && shown.row == row && column < shown.column) {
         consider(Way::Back, relativeMoveLength(shown.column - column));
@@ -234,6 +255,8 @@ void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const
     if (known && row > shown.row) {
         if (column == shown.column) consider(Way::Down, relativeMoveLength(row - shown.row));
         if (column == 1) consider(Way::ReturnDown, 1 + relativeMoveLength(row - shown.row));
+        const int across = column == 1 ? 0 : std::min(relativeMoveLength(column - 1), rewriteLength(1));
+        consider(Way::NewLines, 2 * (row - shown.row) + across);
     }
     switch (best) {
         case Way::Cup:
@@ -262,6 +285,15 @@ void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const
             out += '\r';
             appendRelativeMove(row - shown.row, 'B', out);
             break;
+        case Way::NewLines:
+            // CR LF reaches column 1 of the next row whether or not the
+            // terminal turns LF into CR LF itself; it never scrolls, as the
+            // cursor never goes below row 25 and the terminal has as many.
+            for (int r = shown.row; r < row; ++r) out += "\r\n";
+            shown.row = row;
+            shown.column = 1;
+            moveTo(shown, row, column, out);
+            return;
     }
     shown.row = row;
     shown.column = column;
@@ -283,9 +315,7 @@ void Renderer::setColour(Shown& shown, std::uint8_t colour, std::string& out) co
 void Renderer::appendForeground(std::uint8_t colour, std::string& out) const {
     const std::uint8_t pc = colour & 15;
     switch (features_.colours) {
-        case TerminalFeatures::Colours::Basic:
-            appendNumber(sgrForeground(pc), out);
-            return;
+        case TerminalFeatures::Colours::Basic: appendNumber(sgrForeground(pc), out); return;
         case TerminalFeatures::Colours::Palette256:
             out += "38;5;";
             appendNumber(palette::nearest256[pc], out);

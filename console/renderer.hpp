@@ -50,7 +50,7 @@ public:
     // the shell.
     explicit Renderer(TerminalFeatures features = {}, bool askTerminal = true)
         : features_(features), queriesSent_(!askTerminal) {
-        fresh_.reserve(16 * 1024);
+        fresh_.reserve(std::size_t{16} * 1024);
     }
 
     // Appends one frame: what makes the terminal show `screen` and `cursor`.
@@ -81,7 +81,7 @@ private:
     // What the terminal shows and where it stands, as far as the renderer knows.
     struct Shown {
         std::array<Screen::Row, screenRows> cells{};
-        int row = 0;     // where the terminal's cursor stands; 0 when unknown
+        int row = 0;  // where the terminal's cursor stands; 0 when unknown
         int column = 0;
         std::uint8_t colour = 7;  // the colour the terminal writes in
     };
@@ -103,18 +103,18 @@ private:
     void restoreShape(std::string& out) const;
 
     TerminalFeatures features_;
-    Shown shown_;                   // valid once pictureKnown_
-    std::string fresh_;             // the other way to draw a frame, kept to reuse its storage
+    Shown shown_;        // valid once pictureKnown_
+    std::string fresh_;  // the other way to draw a frame, kept to reuse its storage
     bool pictureKnown_ = false;
-    bool noticeShown_ = false;      // the terminal shows the notice, not the game
-    bool modesEntered_ = false;     // 1036 is set and the kitty flag pushed where known
+    bool noticeShown_ = false;   // the terminal shows the notice, not the game
+    bool modesEntered_ = false;  // 1036 is set and the kitty flag pushed where known
     bool queriesSent_ = false;
-    bool keyboardProtocol_ = false; // the terminal answered the kitty query
+    bool keyboardProtocol_ = false;  // the terminal answered the kitty query
     bool flagsPushed_ = false;
     std::optional<int> originalShape_;  // the DECSCUSR shape from before the run, where reported
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;
     CursorLook::Shape visibleShape_ = CursorLook::Shape::Hidden;  // the last shape set while shown
-    bool shapeChanged_ = false;     // a shape was set and must be given back at the end
+    bool shapeChanged_ = false;                                   // a shape was set and must be given back at the end
     std::uint32_t modesVersion_ = 0;
 };
 

@@ -35,18 +35,24 @@ public:
     std::uint8_t colour() const { return colour_; }
     bool labelLineOn() const { return labelLineOn_; }
 
+    // Rows 1 to 24 blank in the current colour, row 25 blank or the label line, cursor home.
     void clear();
     void setColour(std::uint8_t colour) { colour_ = colour; }
     void moveCursor(int row, int column);
+    // Puts the character at the cursor, going to the next row first from column 81.
     void writeCharacter(std::uint8_t character);
+    // To column 1 of the next row; on row 24 or 25 the window scrolls instead.
     void endLine();
+    // Writes the text, starting a new row first if it does not fit the rest of this one, and ends the line.
     void printLine(std::string_view text);
+    // Switches the function-key label line on row 25 on or off.
     void toggleLabelLine();
     void blankLabelRow();
     // Moves rows 2 to 24 up by one and blanks row 24; row 25 stays.
     void scrollWindow();
 
     static constexpr bool validColour(int colour) { return colour >= 0 && colour <= 31; }
+    // Whether the cursor may be placed there: row 25 only while the label line is off.
     bool validPlace(int row, int column) const;
 
 private:

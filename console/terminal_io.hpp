@@ -11,9 +11,9 @@ namespace zuba {
 // What the screen's terminal can show, as its environment tells.
 struct TerminalFeatures {
     enum class Colours : std::uint8_t {
-        Basic,      // SGR 30-37 and 90-97: the terminal's own palette
-        Palette256, // the nearest entries of the 256-colour palette
-        TrueColour, // the PC's exact colours
+        Basic,       // SGR 30-37 and 90-97: the terminal's own palette
+        Palette256,  // the nearest entries of the 256-colour palette
+        TrueColour,  // the PC's exact colours
     };
     enum class Cursor : std::uint8_t {
         Decscusr,      // CSI n SP q, and DECRQSS to ask for the shape in use

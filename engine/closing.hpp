@@ -20,7 +20,7 @@ inline constexpr SceneStep theEndOpening[] = {
 };
 
 inline constexpr std::string_view postscript = cp437::convert<"   PS. Pelaa tätä uudestaan.">();
-inline constexpr int postscriptFrames = 25;  // frame k shows the first k + 3 characters
+inline constexpr std::size_t postscriptFrames = 25;  // frame k shows the first k + 3 characters
 inline constexpr int framePause = 35000;
 
 // Each frame writes the line of the frame before and one character more, so
@@ -37,7 +37,12 @@ inline constexpr auto theEndSteps = [] {
     return steps;
 }();
 
-inline constexpr Scene theEnd{.id = SceneId::the_end, .colour = 6, .steps = theEndSteps, .wait = endOfRun};  // brown
+inline constexpr Scene theEnd{
+    .id = SceneId::the_end,
+    .colour = 6,  // brown
+    .steps = theEndSteps,
+    .wait = endOfRun,
+};
 
 inline constexpr Scene closingScenes[] = {theEnd};
 

@@ -15,7 +15,12 @@ inline constexpr SceneStep titleSteps[] = {
     blank,
     "    Press any key to continue."_line,
 };
-inline constexpr Scene title{.id = SceneId::title, .colour = 1, .steps = titleSteps, .wait = anyKey(SceneId::name_entry)};  // blue
+inline constexpr Scene title{
+    .id = SceneId::title,
+    .colour = 1,  // blue
+    .steps = titleSteps,
+    .wait = anyKey(SceneId::name_entry),
+};
 
 // name_entry: name, callname, the start and a notice that newer versions cost
 // money; every new game starts here. The answers are read and not used.
@@ -33,7 +38,12 @@ inline constexpr SceneStep nameEntrySteps[] = {
     "   PS. Ne ovat maksullisia."_line,
     "   Press Enter"_askNumber,
 };
-inline constexpr Scene nameEntry{.id = SceneId::name_entry, .colour = 2, .steps = nameEntrySteps, .wait = straightOn(SceneId::home)};  // green
+inline constexpr Scene nameEntry{
+    .id = SceneId::name_entry,
+    .colour = 2,  // green
+    .steps = nameEntrySteps,
+    .wait = straightOn(SceneId::home),
+};
 
 inline constexpr Scene openingScenes[] = {title, nameEntry};
 

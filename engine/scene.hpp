@@ -13,6 +13,7 @@ namespace zuba {
 
 // One value for each of the game's 61 scenes, grouped by the branch that
 // holds them.
+// clang-format off
 enum class SceneId : std::uint8_t {
     // the runner's own
     continue_prompt, farewell,
@@ -32,6 +33,7 @@ enum class SceneId : std::uint8_t {
     old_shack, boss_shoots, house_yard, window_jump, knock_door, inside_house, arrested_line,
     greeting_line, see_you_line, shop, steal_food, steal_candy, steal_toys,
 };
+// clang-format on
 
 inline constexpr std::size_t sceneCount = static_cast<std::size_t>(SceneId::steal_toys) + 1;
 
@@ -96,6 +98,8 @@ constexpr SceneWait menu(std::span<const Choice> choices) { return {SceneWait::K
 constexpr SceneWait anyKey(SceneId target) { return {SceneWait::Kind::AnyKey, {}, target}; }
 constexpr SceneWait straightOn(SceneId target) { return {SceneWait::Kind::StraightOn, {}, target}; }
 inline constexpr SceneWait endOfRun{SceneWait::Kind::EndOfRun, {}, {}};
+// Every game over ends in an any-key wait that leads to the continue prompt.
+inline constexpr SceneWait gameOver = anyKey(SceneId::continue_prompt);
 
 // One screen of the game as constant data.
 struct Scene {

@@ -45,8 +45,8 @@ private:
     Console& console_;
     const SceneTable& scenes_;
     SceneId shown_ = SceneId::title;
-    KeyText lastKey_;         // the latest poll of any wait, empty after a poll that found nothing
-    std::string lastAnswer_;  // the latest typed answer; nothing reads it
+    KeyText lastKey_;              // the latest poll of any wait, empty after a poll that found nothing
+    std::string lastAnswer_;       // the latest typed answer; nothing reads it
     std::int16_t lastNumber_ = 0;  // the latest typed number; nothing reads it
 };
 

@@ -18,13 +18,15 @@ inline constexpr SceneStep carMenuSteps[] = {
     "  5.Porche Turbo"_line,
 };
 inline constexpr Choice carMenuChoices[] = {
-    {'1', SceneId::lamborghini},
-    {'2', SceneId::ferrari},
-    {'3', SceneId::lada},
-    {'4', SceneId::cadillac},
-    {'5', SceneId::porsche},
+    {'1', SceneId::lamborghini}, {'2', SceneId::ferrari}, {'3', SceneId::lada},
+    {'4', SceneId::cadillac},    {'5', SceneId::porsche},
 };
-inline constexpr Scene carMenu{.id = SceneId::car_menu, .colour = 9, .steps = carMenuSteps, .wait = menu(carMenuChoices)};  // light blue
+inline constexpr Scene carMenu{
+    .id = SceneId::car_menu,
+    .colour = 9,  // light blue
+    .steps = carMenuSteps,
+    .wait = menu(carMenuChoices),
+};
 
 // lamborghini: the police catch up; youth prison until death.
 inline constexpr SceneStep lamborghiniSteps[] = {
@@ -38,7 +40,12 @@ inline constexpr SceneStep lamborghiniSteps[] = {
     "   siellä, kunnes kuolit."_line,
     "           GAME OVER !"_line,
 };
-inline constexpr Scene lamborghini{.id = SceneId::lamborghini, .colour = 1, .steps = lamborghiniSteps, .wait = anyKey(SceneId::continue_prompt)};  // blue
+inline constexpr Scene lamborghini{
+    .id = SceneId::lamborghini,
+    .colour = 1,  // blue
+    .steps = lamborghiniSteps,
+    .wait = gameOver,
+};
 
 // ferrari: a prototype, drawn as a picture; the computer falls asleep.
 inline constexpr SceneStep ferrariSteps[] = {
@@ -56,7 +63,12 @@ inline constexpr SceneStep ferrariSteps[] = {
     "     Tietokone nukahti PIUUUUUUUHHHHHHHHHHHH!"_line,
     "          GAME OVER !"_line,
 };
-inline constexpr Scene ferrari{.id = SceneId::ferrari, .colour = 14, .steps = ferrariSteps, .wait = anyKey(SceneId::continue_prompt)};  // yellow
+inline constexpr Scene ferrari{
+    .id = SceneId::ferrari,
+    .colour = 14,  // yellow
+    .steps = ferrariSteps,
+    .wait = gameOver,
+};
 
 // lada: the car is too slow; busted.
 inline constexpr SceneStep ladaSteps[] = {
@@ -68,7 +80,12 @@ inline constexpr SceneStep ladaSteps[] = {
     blank,
     "      GAME OVER !"_line,
 };
-inline constexpr Scene lada{.id = SceneId::lada, .colour = 4, .steps = ladaSteps, .wait = anyKey(SceneId::continue_prompt)};  // red
+inline constexpr Scene lada{
+    .id = SceneId::lada,
+    .colour = 4,  // red
+    .steps = ladaSteps,
+    .wait = gameOver,
+};
 
 // cadillac: no keys; the neighbour comes with an axe.
 inline constexpr SceneStep cadillacSteps[] = {
@@ -77,7 +94,12 @@ inline constexpr SceneStep cadillacSteps[] = {
     "    Oh No ! Naapuri tuli tappo sut kirveellä."_line,
     "    Siis tarkoitin...GAME OVER !"_line,
 };
-inline constexpr Scene cadillac{.id = SceneId::cadillac, .colour = 15, .steps = cadillacSteps, .wait = anyKey(SceneId::continue_prompt)};  // bright white
+inline constexpr Scene cadillac{
+    .id = SceneId::cadillac,
+    .colour = 15,  // bright white
+    .steps = cadillacSteps,
+    .wait = gameOver,
+};
 
 // porsche: the car's gadgets; the police follow: drop studs, spill oil or make a U-turn.
 inline constexpr SceneStep porscheSteps[] = {
@@ -99,7 +121,12 @@ inline constexpr Choice porscheChoices[] = {
     {'2', SceneId::oil_slick},
     {'3', SceneId::u_turn},
 };
-inline constexpr Scene porsche{.id = SceneId::porsche, .colour = 10, .steps = porscheSteps, .wait = menu(porscheChoices)};  // light green
+inline constexpr Scene porsche{
+    .id = SceneId::porsche,
+    .colour = 10,  // light green
+    .steps = porscheSteps,
+    .wait = menu(porscheChoices),
+};
 
 // oil_slick: a crash, the asylum, sent to the moon for life.
 inline constexpr SceneStep oilSlickSteps[] = {
@@ -110,7 +137,12 @@ inline constexpr SceneStep oilSlickSteps[] = {
     "   Siellä sinua luultiin humanoidiksi ja lähetettiin"_line,
     "   kuuhun. Siellä viruit koko loppuelämäsi. THE END"_line,
 };
-inline constexpr Scene oilSlick{.id = SceneId::oil_slick, .colour = 4, .steps = oilSlickSteps, .wait = anyKey(SceneId::continue_prompt)};  // red
+inline constexpr Scene oilSlick{
+    .id = SceneId::oil_slick,
+    .colour = 4,  // red
+    .steps = oilSlickSteps,
+    .wait = gameOver,
+};
 
 // u_turn: the police car comes head-on; all die.
 inline constexpr SceneStep uTurnSteps[] = {
@@ -121,7 +153,12 @@ inline constexpr SceneStep uTurnSteps[] = {
     "    Polkekaara tuli suoraan päin ja KUOLITTE kaikki."_line,
     "           GAME OVER"_line,
 };
-inline constexpr Scene uTurn{.id = SceneId::u_turn, .colour = 11, .steps = uTurnSteps, .wait = anyKey(SceneId::continue_prompt)};  // light cyan
+inline constexpr Scene uTurn{
+    .id = SceneId::u_turn,
+    .colour = 11,  // light cyan
+    .steps = uTurnSteps,
+    .wait = gameOver,
+};
 
 // studs: the police tyres burst; turn right or left.
 inline constexpr SceneStep studsSteps[] = {
@@ -137,7 +174,12 @@ inline constexpr Choice studsChoices[] = {
     {'1', SceneId::dead_end},
     {'2', SceneId::cow_sky},
 };
-inline constexpr Scene studs{.id = SceneId::studs, .colour = 2, .steps = studsSteps, .wait = menu(studsChoices)};  // green
+inline constexpr Scene studs{
+    .id = SceneId::studs,
+    .colour = 2,  // green
+    .steps = studsSteps,
+    .wait = menu(studsChoices),
+};
 
 // dead_end: a dead end; the car goes bang and its doors stay locked.
 inline constexpr SceneStep deadEndSteps[] = {
@@ -147,7 +189,12 @@ inline constexpr SceneStep deadEndSteps[] = {
     "     Autosi pamahti, ovet jäivät lukkoon ja "_line,
     "             Game Over "_line,
 };
-inline constexpr Scene deadEnd{.id = SceneId::dead_end, .colour = 11, .steps = deadEndSteps, .wait = anyKey(SceneId::continue_prompt)};  // light cyan
+inline constexpr Scene deadEnd{
+    .id = SceneId::dead_end,
+    .colour = 11,  // light cyan
+    .steps = deadEndSteps,
+    .wait = gameOver,
+};
 
 // cow_sky: turned left: a cow in the sky; shoot it or drive on.
 inline constexpr SceneStep cowSkySteps[] = {
@@ -164,14 +211,24 @@ inline constexpr Choice cowSkyChoices[] = {
     {'1', SceneId::weapon_menu},
     {'2', SceneId::starve},
 };
-inline constexpr Scene cowSky{.id = SceneId::cow_sky, .colour = 2, .steps = cowSkySteps, .wait = menu(cowSkyChoices)};  // green
+inline constexpr Scene cowSky{
+    .id = SceneId::cow_sky,
+    .colour = 2,  // green
+    .steps = cowSkySteps,
+    .wait = menu(cowSkyChoices),
+};
 
 // starve: starved to death.
 inline constexpr SceneStep starveSteps[] = {
     "     Kuolit nälkään."_line,
     "     Game Over"_line,
 };
-inline constexpr Scene starve{.id = SceneId::starve, .colour = 1, .steps = starveSteps, .wait = anyKey(SceneId::continue_prompt)};  // blue
+inline constexpr Scene starve{
+    .id = SceneId::starve,
+    .colour = 1,  // blue
+    .steps = starveSteps,
+    .wait = gameOver,
+};
 
 // weapon_menu: what to shoot the cow with.
 inline constexpr SceneStep weaponMenuSteps[] = {
@@ -190,7 +247,12 @@ inline constexpr Choice weaponMenuChoices[] = {
     {'3', SceneId::bazooka},
     {'4', SceneId::pump_gun},
 };
-inline constexpr Scene weaponMenu{.id = SceneId::weapon_menu, .colour = 12, .steps = weaponMenuSteps, .wait = menu(weaponMenuChoices)};  // light red
+inline constexpr Scene weaponMenu{
+    .id = SceneId::weapon_menu,
+    .colour = 12,  // light red
+    .steps = weaponMenuSteps,
+    .wait = menu(weaponMenuChoices),
+};
 
 // laser: the laser goes through the cow; starved.
 inline constexpr SceneStep laserSteps[] = {
@@ -202,7 +264,12 @@ inline constexpr SceneStep laserSteps[] = {
     "      Et saanut mitään syötävää ja kuolit nälkään."_line,
     "             GAME OVER "_line,
 };
-inline constexpr Scene laser{.id = SceneId::laser, .colour = 14, .steps = laserSteps, .wait = anyKey(SceneId::continue_prompt)};  // yellow
+inline constexpr Scene laser{
+    .id = SceneId::laser,
+    .colour = 14,  // yellow
+    .steps = laserSteps,
+    .wait = gameOver,
+};
 
 // bazooka: the wind blows the shot into the car.
 inline constexpr SceneStep bazookaSteps[] = {
@@ -213,7 +280,12 @@ inline constexpr SceneStep bazookaSteps[] = {
     "    kuului vain MÄISKIS ja PAMAUS."_line,
     "        GAME OVER "_line,
 };
-inline constexpr Scene bazooka{.id = SceneId::bazooka, .colour = 10, .steps = bazookaSteps, .wait = anyKey(SceneId::continue_prompt)};  // light green
+inline constexpr Scene bazooka{
+    .id = SceneId::bazooka,
+    .colour = 10,  // light green
+    .steps = bazookaSteps,
+    .wait = gameOver,
+};
 
 // pump_gun: the cow blows to pieces; starved.
 inline constexpr SceneStep pumpGunSteps[] = {
@@ -223,7 +295,12 @@ inline constexpr SceneStep pumpGunSteps[] = {
     "    Et saanut mitään syötävää ja kuolit nälkään."_line,
     "             GAME OVER"_line,
 };
-inline constexpr Scene pumpGun{.id = SceneId::pump_gun, .colour = 13, .steps = pumpGunSteps, .wait = anyKey(SceneId::continue_prompt)};  // light magenta
+inline constexpr Scene pumpGun{
+    .id = SceneId::pump_gun,
+    .colour = 13,  // light magenta
+    .steps = pumpGunSteps,
+    .wait = gameOver,
+};
 
 // shotgun: jackpot: the cow for lunch; the journey goes on.
 inline constexpr SceneStep shotgunSteps[] = {
@@ -233,8 +310,15 @@ inline constexpr SceneStep shotgunSteps[] = {
     "     Sait lounaaksesi lehmän."_line,
     "     Söit sen ja jatkoit matkaa."_line,
 };
-inline constexpr Scene shotgun{.id = SceneId::shotgun, .colour = 7, .steps = shotgunSteps, .wait = anyKey(SceneId::museum)};  // light grey
+inline constexpr Scene shotgun{
+    .id = SceneId::shotgun,
+    .colour = 7,  // light grey
+    .steps = shotgunSteps,
+    .wait = anyKey(SceneId::museum),
+};
 
-inline constexpr Scene carChaseScenes[] = {carMenu, lamborghini, ferrari, lada, cadillac, porsche, oilSlick, uTurn, studs, deadEnd, cowSky, starve, weaponMenu, laser, bazooka, pumpGun, shotgun};
+inline constexpr Scene carChaseScenes[] = {carMenu,    lamborghini, ferrari, lada,    cadillac, porsche,
+                                           oilSlick,   uTurn,       studs,   deadEnd, cowSky,   starve,
+                                           weaponMenu, laser,       bazooka, pumpGun, shotgun};
 
 }  // namespace zuba::story

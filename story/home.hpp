@@ -24,7 +24,12 @@ inline constexpr Choice homeChoices[] = {
     {'3', SceneId::marriage},
     {'4', SceneId::bus_question},
 };
-inline constexpr Scene home{.id = SceneId::home, .colour = 10, .steps = homeSteps, .wait = menu(homeChoices)};  // light green
+inline constexpr Scene home{
+    .id = SceneId::home,
+    .colour = 10,  // light green
+    .steps = homeSteps,
+    .wait = menu(homeChoices),
+};
 
 // prank_calls: you dialled the police number by accident and were caught for prank calls.
 inline constexpr SceneStep prankCallsSteps[] = {
@@ -35,7 +40,12 @@ inline constexpr SceneStep prankCallsSteps[] = {
     "    ja sinut saatiin kiinni pilasoitoista."_line,
     "           GAME OVER"_line,
 };
-inline constexpr Scene prankCalls{.id = SceneId::prank_calls, .colour = 3, .steps = prankCallsSteps, .wait = anyKey(SceneId::continue_prompt)};  // cyan
+inline constexpr Scene prankCalls{
+    .id = SceneId::prank_calls,
+    .colour = 3,  // cyan
+    .steps = prankCallsSteps,
+    .wait = gameOver,
+};
 
 // marriage: a marriage that lasts long, until the divorce; then millennia of weeping.
 inline constexpr SceneStep marriageSteps[] = {
@@ -45,7 +55,12 @@ inline constexpr SceneStep marriageSteps[] = {
     "     Siinä sitä tuli itkettyä muutama vuosituhat."_line,
     "               GAME OVER"_line,
 };
-inline constexpr Scene marriage{.id = SceneId::marriage, .colour = 7, .steps = marriageSteps, .wait = anyKey(SceneId::continue_prompt)};  // light grey
+inline constexpr Scene marriage{
+    .id = SceneId::marriage,
+    .colour = 7,  // light grey
+    .steps = marriageSteps,
+    .wait = gameOver,
+};
 
 // bus_question: asks whether you know what you are; whatever the answer, the verdict: one who jumps naked under buses.
 inline constexpr SceneStep busQuestionSteps[] = {
@@ -57,7 +72,12 @@ inline constexpr SceneStep busQuestionSteps[] = {
     "    joka hyppii nakuna bussien alle."_line,
     "       GAME OVER"_line,
 };
-inline constexpr Scene busQuestion{.id = SceneId::bus_question, .colour = 9, .steps = busQuestionSteps, .wait = anyKey(SceneId::continue_prompt)};  // light blue
+inline constexpr Scene busQuestion{
+    .id = SceneId::bus_question,
+    .colour = 9,  // light blue
+    .steps = busQuestionSteps,
+    .wait = gameOver,
+};
 
 inline constexpr Scene homeScenes[] = {home, prankCalls, marriage, busQuestion};
 

@@ -4,7 +4,8 @@
 
 namespace zuba::story {
 
-// museum: driving on, the player comes to a museum and goes in: steal a painting, draw a moustache on the Mona Lisa, or throw a hand grenade.
+// museum: driving on, the player comes to a museum and goes in: steal a painting, draw a moustache on the Mona Lisa, or
+// throw a hand grenade.
 inline constexpr SceneStep museumSteps[] = {
     blank,
     "       Jatkat matkaa ja vastaan tulee museo."_line,
@@ -20,7 +21,12 @@ inline constexpr Choice museumChoices[] = {
     {'2', SceneId::mustache},
     {'3', SceneId::grenade},
 };
-inline constexpr Scene museum{.id = SceneId::museum, .colour = 1, .steps = museumSteps, .wait = menu(museumChoices)};  // blue
+inline constexpr Scene museum{
+    .id = SceneId::museum,
+    .colour = 1,  // blue
+    .steps = museumSteps,
+    .wait = menu(museumChoices),
+};
 
 // mustache: a baby would draw better; the nose sticks to the painting, a small boy kicks the player onto spikes.
 inline constexpr SceneStep mustacheSteps[] = {
@@ -30,7 +36,12 @@ inline constexpr SceneStep mustacheSteps[] = {
     "  Lensit piikkeihin ja kuolit."_line,
     "    Game Over"_line,
 };
-inline constexpr Scene mustache{.id = SceneId::mustache, .colour = 5, .steps = mustacheSteps, .wait = anyKey(SceneId::continue_prompt)};  // magenta
+inline constexpr Scene mustache{
+    .id = SceneId::mustache,
+    .colour = 5,  // magenta
+    .steps = mustacheSteps,
+    .wait = gameOver,
+};
 
 // grenade: the grenade goes off; bones fly all over the town.
 inline constexpr SceneStep grenadeSteps[] = {
@@ -39,7 +50,12 @@ inline constexpr SceneStep grenadeSteps[] = {
     "   Luusi lensi ympäri ZUBACityä."_line,
     "       GAME OVER"_line,
 };
-inline constexpr Scene grenade{.id = SceneId::grenade, .colour = 7, .steps = grenadeSteps, .wait = anyKey(SceneId::continue_prompt)};  // light grey
+inline constexpr Scene grenade{
+    .id = SceneId::grenade,
+    .colour = 7,  // light grey
+    .steps = grenadeSteps,
+    .wait = gameOver,
+};
 
 // painting_menu: which painting to steal.
 inline constexpr SceneStep paintingMenuSteps[] = {
@@ -55,7 +71,12 @@ inline constexpr Choice paintingMenuChoices[] = {
     {'2', SceneId::leonardo},
     {'3', SceneId::golden_eye},
 };
-inline constexpr Scene paintingMenu{.id = SceneId::painting_menu, .colour = 18, .steps = paintingMenuSteps, .wait = menu(paintingMenuChoices)};  // green, blinking
+inline constexpr Scene paintingMenu{
+    .id = SceneId::painting_menu,
+    .colour = 18,  // green, blinking
+    .steps = paintingMenuSteps,
+    .wait = menu(paintingMenuChoices),
+};
 
 // leonardo: sirens; no time to think; death.
 inline constexpr SceneStep leonardoSteps[] = {
@@ -65,7 +86,12 @@ inline constexpr SceneStep leonardoSteps[] = {
     "   Ei aikaa miettimiseen KUOLIT!"_line,
     "         Game Over"_line,
 };
-inline constexpr Scene leonardo{.id = SceneId::leonardo, .colour = 5, .steps = leonardoSteps, .wait = anyKey(SceneId::continue_prompt)};  // magenta
+inline constexpr Scene leonardo{
+    .id = SceneId::leonardo,
+    .colour = 5,  // magenta
+    .steps = leonardoSteps,
+    .wait = gameOver,
+};
 
 // golden_eye: there is no such painting; the computer shuts down.
 inline constexpr SceneStep goldenEyeSteps[] = {
@@ -74,7 +100,12 @@ inline constexpr SceneStep goldenEyeSteps[] = {
     "    Ei sellaista olekkaaan!"_line,
     "   Tiatokone sammu! PIUUUUUUUUUUUUUU!"_line,
 };
-inline constexpr Scene goldenEye{.id = SceneId::golden_eye, .colour = 6, .steps = goldenEyeSteps, .wait = anyKey(SceneId::continue_prompt)};  // brown
+inline constexpr Scene goldenEye{
+    .id = SceneId::golden_eye,
+    .colour = 6,  // brown
+    .steps = goldenEyeSteps,
+    .wait = gameOver,
+};
 
 // four_houses: the painting is stolen, sirens sound, the player jumps into the car; four houses ahead.
 inline constexpr SceneStep fourHousesSteps[] = {
@@ -97,7 +128,12 @@ inline constexpr Choice fourHousesChoices[] = {
     {'3', SceneId::house_yard},
     {'4', SceneId::shop},
 };
-inline constexpr Scene fourHouses{.id = SceneId::four_houses, .colour = 8, .steps = fourHousesSteps, .wait = menu(fourHousesChoices)};  // dark grey
+inline constexpr Scene fourHouses{
+    .id = SceneId::four_houses,
+    .colour = 8,  // dark grey
+    .steps = fourHousesSteps,
+    .wait = menu(fourHousesChoices),
+};
 
 // apartment_block: busted.
 inline constexpr SceneStep apartmentBlockSteps[] = {
@@ -105,7 +141,12 @@ inline constexpr SceneStep apartmentBlockSteps[] = {
     "   VIIUU VIIUU BUSTED ! "_line,
     "      GAME OVER"_line,
 };
-inline constexpr Scene apartmentBlock{.id = SceneId::apartment_block, .colour = 3, .steps = apartmentBlockSteps, .wait = anyKey(SceneId::continue_prompt)};  // cyan
+inline constexpr Scene apartmentBlock{
+    .id = SceneId::apartment_block,
+    .colour = 3,  // cyan
+    .steps = apartmentBlockSteps,
+    .wait = gameOver,
+};
 
 // old_shack: the boss waits in the old shack and asks for the Mona Lisa: hand it over or refuse.
 inline constexpr SceneStep oldShackSteps[] = {
@@ -122,7 +163,12 @@ inline constexpr Choice oldShackChoices[] = {
     {'1', SceneId::the_end},
     {'2', SceneId::boss_shoots},
 };
-inline constexpr Scene oldShack{.id = SceneId::old_shack, .colour = 5, .steps = oldShackSteps, .wait = menu(oldShackChoices)};  // magenta
+inline constexpr Scene oldShack{
+    .id = SceneId::old_shack,
+    .colour = 5,  // magenta
+    .steps = oldShackSteps,
+    .wait = menu(oldShackChoices),
+};
 
 // boss_shoots: the boss shoots the player.
 inline constexpr SceneStep bossShootsSteps[] = {
@@ -131,7 +177,12 @@ inline constexpr SceneStep bossShootsSteps[] = {
     "    ja poltti sen jälkeen."_line,
     "        GAME OVER "_line,
 };
-inline constexpr Scene bossShoots{.id = SceneId::boss_shoots, .colour = 4, .steps = bossShootsSteps, .wait = anyKey(SceneId::continue_prompt)};  // red
+inline constexpr Scene bossShoots{
+    .id = SceneId::boss_shoots,
+    .colour = 4,  // red
+    .steps = bossShootsSteps,
+    .wait = gameOver,
+};
 
 // house_yard: the yard of a detached house: break the door, jump in through the window, or knock.
 inline constexpr SceneStep houseYardSteps[] = {
@@ -148,7 +199,12 @@ inline constexpr Choice houseYardChoices[] = {
     {'2', SceneId::window_jump},
     {'3', SceneId::knock_door},
 };
-inline constexpr Scene houseYard{.id = SceneId::house_yard, .colour = 10, .steps = houseYardSteps, .wait = menu(houseYardChoices)};  // light green
+inline constexpr Scene houseYard{
+    .id = SceneId::house_yard,
+    .colour = 10,  // light green
+    .steps = houseYardSteps,
+    .wait = menu(houseYardChoices),
+};
 
 // window_jump: the jump was for nothing.
 inline constexpr SceneStep windowJumpSteps[] = {
@@ -156,7 +212,12 @@ inline constexpr SceneStep windowJumpSteps[] = {
     "      Ihan turhaan hyppäsit."_line,
     "       GAME OVER"_line,
 };
-inline constexpr Scene windowJump{.id = SceneId::window_jump, .colour = 10, .steps = windowJumpSteps, .wait = anyKey(SceneId::continue_prompt)};  // light green
+inline constexpr Scene windowJump{
+    .id = SceneId::window_jump,
+    .colour = 10,  // light green
+    .steps = windowJumpSteps,
+    .wait = gameOver,
+};
 
 // knock_door: a policeman shouts freeze, and the player freezes.
 inline constexpr SceneStep knockDoorSteps[] = {
@@ -165,7 +226,12 @@ inline constexpr SceneStep knockDoorSteps[] = {
     "   FREEZE ! Jäädyit sanan mukaisesti."_line,
     "         Game Over"_line,
 };
-inline constexpr Scene knockDoor{.id = SceneId::knock_door, .colour = 2, .steps = knockDoorSteps, .wait = anyKey(SceneId::continue_prompt)};  // green
+inline constexpr Scene knockDoor{
+    .id = SceneId::knock_door,
+    .colour = 2,  // green
+    .steps = knockDoorSteps,
+    .wait = gameOver,
+};
 
 // inside_house: inside the house: what to say.
 inline constexpr SceneStep insideHouseSteps[] = {
@@ -182,7 +248,12 @@ inline constexpr Choice insideHouseChoices[] = {
     {'2', SceneId::greeting_line},
     {'3', SceneId::see_you_line},
 };
-inline constexpr Scene insideHouse{.id = SceneId::inside_house, .colour = 13, .steps = insideHouseSteps, .wait = menu(insideHouseChoices)};  // light magenta
+inline constexpr Scene insideHouse{
+    .id = SceneId::inside_house,
+    .colour = 13,  // light magenta
+    .steps = insideHouseSteps,
+    .wait = menu(insideHouseChoices),
+};
 
 // arrested_line: a robbery, but the police in the yard arrest the player.
 inline constexpr SceneStep arrestedLineSteps[] = {
@@ -193,7 +264,12 @@ inline constexpr SceneStep arrestedLineSteps[] = {
     "   Ei hyvi käyny ! "_line,
     "      GAME OVER"_line,
 };
-inline constexpr Scene arrestedLine{.id = SceneId::arrested_line, .colour = 3, .steps = arrestedLineSteps, .wait = anyKey(SceneId::continue_prompt)};  // cyan
+inline constexpr Scene arrestedLine{
+    .id = SceneId::arrested_line,
+    .colour = 3,  // cyan
+    .steps = arrestedLineSteps,
+    .wait = gameOver,
+};
 
 // greeting_line: no time to say a word; death.
 inline constexpr SceneStep greetingLineSteps[] = {
@@ -201,7 +277,12 @@ inline constexpr SceneStep greetingLineSteps[] = {
     "   ....ÖÖÖÖÖHHHHH(kuolit koska olet ZUBA)"_line,
     "        GAME OVER"_line,
 };
-inline constexpr Scene greetingLine{.id = SceneId::greeting_line, .colour = 1, .steps = greetingLineSteps, .wait = anyKey(SceneId::continue_prompt)};  // blue
+inline constexpr Scene greetingLine{
+    .id = SceneId::greeting_line,
+    .colour = 1,  // blue
+    .steps = greetingLineSteps,
+    .wait = gameOver,
+};
 
 // see_you_line: looking back, the player sees the police kill them.
 inline constexpr SceneStep seeYouLineSteps[] = {
@@ -212,40 +293,51 @@ inline constexpr SceneStep seeYouLineSteps[] = {
     "    (.....oivat sinut)"_line,
     "          Game Over"_line,
 };
-inline constexpr Scene seeYouLine{.id = SceneId::see_you_line, .colour = 2, .steps = seeYouLineSteps, .wait = anyKey(SceneId::continue_prompt)};  // green
+inline constexpr Scene seeYouLine{
+    .id = SceneId::see_you_line,
+    .colour = 2,  // green
+    .steps = seeYouLineSteps,
+    .wait = gameOver,
+};
 
 // shop: what to steal from the shop: food, candy or toys.
 inline constexpr SceneStep shopSteps[] = {
-    blank,
-    "     Mitä pöllit ? "_line,
-    blank,
-    "  1.Ruokaa"_line,
-    "  2.Karkkia"_line,
-    "  3.Leluja"_line,
+    blank, "     Mitä pöllit ? "_line, blank, "  1.Ruokaa"_line, "  2.Karkkia"_line, "  3.Leluja"_line,
 };
 inline constexpr Choice shopChoices[] = {
     {'1', SceneId::steal_food},
     {'2', SceneId::steal_candy},
     {'3', SceneId::steal_toys},
 };
-inline constexpr Scene shop{.id = SceneId::shop, .colour = 5, .steps = shopSteps, .wait = menu(shopChoices)};  // magenta
+inline constexpr Scene shop{
+    .id = SceneId::shop,
+    .colour = 5,  // magenta
+    .steps = shopSteps,
+    .wait = menu(shopChoices),
+};
 
 // steal_food: the computer falls asleep.
 inline constexpr SceneStep stealFoodSteps[] = {
     blank,
     " Tietokone nukahti KROOOOOHHHH....."_line,
 };
-inline constexpr Scene stealFood{.id = SceneId::steal_food, .colour = 12, .steps = stealFoodSteps, .wait = anyKey(SceneId::continue_prompt)};  // light red
+inline constexpr Scene stealFood{
+    .id = SceneId::steal_food,
+    .colour = 12,  // light red
+    .steps = stealFoodSteps,
+    .wait = gameOver,
+};
 
 // steal_candy: too much candy; the stomach bursts.
 inline constexpr SceneStep stealCandySteps[] = {
-    blank,
-    blank,
-    blank,
-    "     Pöllit karkkia ja söit niitä liikaa."_line,
-    "     Mahasi räjähti.KUOLIT.   "_line,
+    blank, blank, blank, "     Pöllit karkkia ja söit niitä liikaa."_line, "     Mahasi räjähti.KUOLIT.   "_line,
 };
-inline constexpr Scene stealCandy{.id = SceneId::steal_candy, .colour = 3, .steps = stealCandySteps, .wait = anyKey(SceneId::continue_prompt)};  // cyan
+inline constexpr Scene stealCandy{
+    .id = SceneId::steal_candy,
+    .colour = 3,  // cyan
+    .steps = stealCandySteps,
+    .wait = gameOver,
+};
 
 // steal_toys: robbing toys is too big a thing to tell.
 inline constexpr SceneStep stealToysSteps[] = {
@@ -255,8 +347,16 @@ inline constexpr SceneStep stealToysSteps[] = {
     " FFFFFFFFFFFFFFFF(en voi kertoa enempääYHYHYHYHYHYYYYYYYY!!!)"_line,
     "         GAME OVER "_line,
 };
-inline constexpr Scene stealToys{.id = SceneId::steal_toys, .colour = 10, .steps = stealToysSteps, .wait = anyKey(SceneId::continue_prompt)};  // light green
+inline constexpr Scene stealToys{
+    .id = SceneId::steal_toys,
+    .colour = 10,  // light green
+    .steps = stealToysSteps,
+    .wait = gameOver,
+};
 
-inline constexpr Scene museumScenes[] = {museum, mustache, grenade, paintingMenu, leonardo, goldenEye, fourHouses, apartmentBlock, oldShack, bossShoots, houseYard, windowJump, knockDoor, insideHouse, arrestedLine, greetingLine, seeYouLine, shop, stealFood, stealCandy, stealToys};
+inline constexpr Scene museumScenes[] = {museum,     mustache,       grenade,      paintingMenu, leonardo,   goldenEye,
+                                         fourHouses, apartmentBlock, oldShack,     bossShoots,   houseYard,  windowJump,
+                                         knockDoor,  insideHouse,    arrestedLine, greetingLine, seeYouLine, shop,
+                                         stealFood,  stealCandy,     stealToys};
 
 }  // namespace zuba::story

@@ -4,7 +4,8 @@
 
 namespace zuba::story {
 
-// outside: you are outside and see your neighbour in the yard; where to: to the horse's spruce, to the neighbour's yard, to the museum, to the mental hospital.
+// outside: you are outside and see your neighbour in the yard; where to: to the horse's spruce, to the neighbour's
+// yard, to the museum, to the mental hospital.
 inline constexpr SceneStep outsideSteps[] = {
     blank,
     blank,
@@ -22,7 +23,12 @@ inline constexpr Choice outsideChoices[] = {
     {'3', SceneId::museum_death},
     {'4', SceneId::asylum},
 };
-inline constexpr Scene outside{.id = SceneId::outside, .colour = 13, .steps = outsideSteps, .wait = menu(outsideChoices)};  // light magenta
+inline constexpr Scene outside{
+    .id = SceneId::outside,
+    .colour = 13,  // light magenta
+    .steps = outsideSteps,
+    .wait = menu(outsideChoices),
+};
 
 // horse_spruce: a rude answer to the rude destination.
 inline constexpr SceneStep horseSpruceSteps[] = {
@@ -33,7 +39,12 @@ inline constexpr SceneStep horseSpruceSteps[] = {
     "  HAISTA LIEVÄ HOME ! "_line,
     "  press any key you filty animal"_line,
 };
-inline constexpr Scene horseSpruce{.id = SceneId::horse_spruce, .colour = 3, .steps = horseSpruceSteps, .wait = anyKey(SceneId::name_entry)};  // cyan
+inline constexpr Scene horseSpruce{
+    .id = SceneId::horse_spruce,
+    .colour = 3,  // cyan
+    .steps = horseSpruceSteps,
+    .wait = anyKey(SceneId::name_entry),
+};
 
 // museum_death: you went to the museum and died.
 inline constexpr SceneStep museumDeathSteps[] = {
@@ -41,7 +52,12 @@ inline constexpr SceneStep museumDeathSteps[] = {
     "   Menit museoon ja kuolit."_line,
     "    (GAME OVER)"_line,
 };
-inline constexpr Scene museumDeath{.id = SceneId::museum_death, .colour = 8, .steps = museumDeathSteps, .wait = anyKey(SceneId::continue_prompt)};  // dark grey
+inline constexpr Scene museumDeath{
+    .id = SceneId::museum_death,
+    .colour = 8,  // dark grey
+    .steps = museumDeathSteps,
+    .wait = gameOver,
+};
 
 // asylum: you are in the mental hospital; kill the nurse or escape.
 inline constexpr SceneStep asylumSteps[] = {
@@ -56,7 +72,12 @@ inline constexpr Choice asylumChoices[] = {
     {'1', SceneId::kill_nurse},
     {'2', SceneId::escape},
 };
-inline constexpr Scene asylum{.id = SceneId::asylum, .colour = 13, .steps = asylumSteps, .wait = menu(asylumChoices)};  // light magenta
+inline constexpr Scene asylum{
+    .id = SceneId::asylum,
+    .colour = 13,  // light magenta
+    .steps = asylumSteps,
+    .wait = menu(asylumChoices),
+};
 
 // kill_nurse: a fine performance: you beat champions, and just before the prizes you are declared insane and killed.
 inline constexpr SceneStep killNurseSteps[] = {
@@ -68,7 +89,12 @@ inline constexpr SceneStep killNurseSteps[] = {
     "   Sinut todetaan hulluksi ja tapetaan."_line,
     "         GAME OVER"_line,
 };
-inline constexpr Scene killNurse{.id = SceneId::kill_nurse, .colour = 3, .steps = killNurseSteps, .wait = anyKey(SceneId::continue_prompt)};  // cyan
+inline constexpr Scene killNurse{
+    .id = SceneId::kill_nurse,
+    .colour = 3,  // cyan
+    .steps = killNurseSteps,
+    .wait = gameOver,
+};
 
 // escape: a siren's wail; game over.
 inline constexpr SceneStep escapeSteps[] = {
@@ -77,7 +103,12 @@ inline constexpr SceneStep escapeSteps[] = {
     cursorTo(8, 1),
     "    GAME OVER"_line,
 };
-inline constexpr Scene escape{.id = SceneId::escape, .colour = 10, .steps = escapeSteps, .wait = anyKey(SceneId::continue_prompt)};  // light green
+inline constexpr Scene escape{
+    .id = SceneId::escape,
+    .colour = 10,  // light green
+    .steps = escapeSteps,
+    .wait = gameOver,
+};
 
 inline constexpr Scene outsideScenes[] = {outside, horseSpruce, museumDeath, asylum, killNurse, escape};
 

@@ -23,7 +23,12 @@ inline constexpr Choice yardChoices[] = {
     {'2', SceneId::car_menu},
     {'3', SceneId::fertilize},
 };
-inline constexpr Scene yard{.id = SceneId::yard, .colour = 5, .steps = yardSteps, .wait = menu(yardChoices)};  // magenta
+inline constexpr Scene yard{
+    .id = SceneId::yard,
+    .colour = 5,  // magenta
+    .steps = yardSteps,
+    .wait = menu(yardChoices),
+};
 
 // fertilize: you relieve yourself at the root of every plant; the neighbour shoots you dead.
 inline constexpr SceneStep fertilizeSteps[] = {
@@ -35,7 +40,12 @@ inline constexpr SceneStep fertilizeSteps[] = {
     "   Hän ampui sinut hengiltä.(eli kaks reikää päähän)"_line,
     "              GAME OVER"_line,
 };
-inline constexpr Scene fertilize{.id = SceneId::fertilize, .colour = 9, .steps = fertilizeSteps, .wait = anyKey(SceneId::continue_prompt)};  // light blue
+inline constexpr Scene fertilize{
+    .id = SceneId::fertilize,
+    .colour = 9,  // light blue
+    .steps = fertilizeSteps,
+    .wait = gameOver,
+};
 
 // torture_menu: how to torture: burn, pull the trousers down in front of the town, or steal the food.
 inline constexpr SceneStep tortureMenuSteps[] = {
@@ -52,7 +62,12 @@ inline constexpr Choice tortureMenuChoices[] = {
     {'2', SceneId::town_menu},
     {'3', SceneId::fridge_code},
 };
-inline constexpr Scene tortureMenu{.id = SceneId::torture_menu, .colour = 11, .steps = tortureMenuSteps, .wait = menu(tortureMenuChoices)};  // light cyan
+inline constexpr Scene tortureMenu{
+    .id = SceneId::torture_menu,
+    .colour = 11,  // light cyan
+    .steps = tortureMenuSteps,
+    .wait = menu(tortureMenuChoices),
+};
 
 // burn_neighbour: you burned your neighbour with pepper, but you die too.
 inline constexpr SceneStep burnNeighbourSteps[] = {
@@ -64,9 +79,15 @@ inline constexpr SceneStep burnNeighbourSteps[] = {
     "    GAME OVER ! "_line,
     "   press any key"_line,
 };
-inline constexpr Scene burnNeighbour{.id = SceneId::burn_neighbour, .colour = 20, .steps = burnNeighbourSteps, .wait = anyKey(SceneId::continue_prompt)};  // red, blinking
+inline constexpr Scene burnNeighbour{
+    .id = SceneId::burn_neighbour,
+    .colour = 20,  // red, blinking
+    .steps = burnNeighbourSteps,
+    .wait = gameOver,
+};
 
-// town_menu: the village has nothing but its 500000 inhabitants; call the town together for an important event, or throw taunts.
+// town_menu: the village has nothing but its 500000 inhabitants; call the town together for an important event, or
+// throw taunts.
 inline constexpr SceneStep townMenuSteps[] = {
     blank,
     blank,
@@ -80,7 +101,12 @@ inline constexpr Choice townMenuChoices[] = {
     {'1', SceneId::town_gathering},
     {'2', SceneId::town_heckle},
 };
-inline constexpr Scene townMenu{.id = SceneId::town_menu, .colour = 12, .steps = townMenuSteps, .wait = menu(townMenuChoices)};  // light red
+inline constexpr Scene townMenu{
+    .id = SceneId::town_menu,
+    .colour = 12,  // light red
+    .steps = townMenuSteps,
+    .wait = menu(townMenuChoices),
+};
 
 // town_gathering: you show the whole town your neighbour naked, but the town also had an army.
 inline constexpr SceneStep townGatheringSteps[] = {
@@ -89,7 +115,12 @@ inline constexpr SceneStep townGatheringSteps[] = {
     "  Näytät heille naapurisi nakuna, mutta"_line,
     "     GAME OVER !(sillä kaupungissa oli myös armeija)"_line,
 };
-inline constexpr Scene townGathering{.id = SceneId::town_gathering, .colour = 11, .steps = townGatheringSteps, .wait = anyKey(SceneId::continue_prompt)};  // light cyan
+inline constexpr Scene townGathering{
+    .id = SceneId::town_gathering,
+    .colour = 11,  // light cyan
+    .steps = townGatheringSteps,
+    .wait = gameOver,
+};
 
 // town_heckle: you spy while the guards leave; the narrator grows bored, and the computer falls asleep.
 inline constexpr SceneStep townHeckleSteps[] = {
@@ -104,9 +135,15 @@ inline constexpr SceneStep townHeckleSteps[] = {
     "    Tietokone nukahti."_line,
     "         GAME OVER !"_line,
 };
-inline constexpr Scene townHeckle{.id = SceneId::town_heckle, .colour = 4, .steps = townHeckleSteps, .wait = anyKey(SceneId::continue_prompt)};  // red
+inline constexpr Scene townHeckle{
+    .id = SceneId::town_heckle,
+    .colour = 4,  // red
+    .steps = townHeckleSteps,
+    .wait = gameOver,
+};
 
-// fridge_code: the neighbour's fridge has a security system that asks for a code; the code is always wrong, with a gruesome end.
+// fridge_code: the neighbour's fridge has a security system that asks for a code; the code is always wrong, with a
+// gruesome end.
 inline constexpr SceneStep fridgeCodeSteps[] = {
     blank,
     blank,
@@ -117,8 +154,14 @@ inline constexpr SceneStep fridgeCodeSteps[] = {
     "   mahasi valui viemäriin."_line,
     "         GAME OVER !"_line,
 };
-inline constexpr Scene fridgeCode{.id = SceneId::fridge_code, .colour = 7, .steps = fridgeCodeSteps, .wait = anyKey(SceneId::continue_prompt)};  // light grey
+inline constexpr Scene fridgeCode{
+    .id = SceneId::fridge_code,
+    .colour = 7,  // light grey
+    .steps = fridgeCodeSteps,
+    .wait = gameOver,
+};
 
-inline constexpr Scene yardScenes[] = {yard, fertilize, tortureMenu, burnNeighbour, townMenu, townGathering, townHeckle, fridgeCode};
+inline constexpr Scene yardScenes[] = {yard,     fertilize,     tortureMenu, burnNeighbour,
+                                       townMenu, townGathering, townHeckle,  fridgeCode};
 
 }  // namespace zuba::story

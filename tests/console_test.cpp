@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PollKeyTexts,
                          ::testing::Values(KeyCase{"letter_as_typed", "K", "K"},
                                            KeyCase{"f1", "\x1bOP", std::string("\0\x3b", 2)},
                                            KeyCase{"up", "\x1b[A", std::string("\0\x48", 2)},
-                                           KeyCase{"enter", "\r", "\r"},
-                                           KeyCase{"ctrl_c_is_a_key", "\x03", "\x03"},
+                                           KeyCase{"enter", "\r", "\r"}, KeyCase{"ctrl_c_is_a_key", "\x03", "\x03"},
                                            KeyCase{"backspace_127", "\x7f", "\x08"},
                                            KeyCase{"a_umlaut_in_code_page_437", "\xc3\xa4", "\x84"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -171,8 +170,10 @@ TEST(InputLine, CtrlCBreaksWithTheWholeLineShownAndWaitsForAKey) {
     on.console.locate(2, 1);
     on.terminal.type("name");
     on.terminal.type("\x1b[D\x1b[D");
-    on.terminal.type("\x03" "ahead");  // keys after the break are discarded
-    on.terminal.type("q", 1000);       // the key that ends the run, after the message
+    on.terminal.type(
+        "\x03"
+        "ahead");                 // keys after the break are discarded
+    on.terminal.type("q", 1000);  // the key that ends the run, after the message
     EXPECT_TRUE(endsTheRun([&] { on.console.inputLine("? "); }));
     const Screen& s = on.console.screen();
     EXPECT_EQ(rowText(s, 2), "? name*Break*");

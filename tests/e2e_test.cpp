@@ -155,7 +155,8 @@ public:
     bool ended() const { return std::filesystem::exists(records_.path() / "status"); }
 
     ::testing::AssertionResult waitForEnd(std::chrono::milliseconds timeout = 5s) const {
-        return tmux_.waitUntil("the game to end", [this] { return ended(); }, timeout);
+        return tmux_.waitUntil(
+            "the game to end", [this] { return ended(); }, timeout);
     }
 
     int exitStatus() const { return std::stoi(readFile(records_.path() / "status")); }
@@ -186,9 +187,9 @@ private:
     const auto colour = tmux.captureColours().colourOf(row, text);
     if (!colour) return ::testing::AssertionFailure() << "row " << row << " does not show \"" << text << "\"";
     if (colour->foreground != foreground || colour->background != black)
-        return ::testing::AssertionFailure() << "\"" << text << "\" shows in colour " << colour->foreground
-                                             << " on " << colour->background << ", not " << foreground
-                                             << " on black (-1 is the terminal's own, -2 none of the PC's)";
+        return ::testing::AssertionFailure()
+               << "\"" << text << "\" shows in colour " << colour->foreground << " on " << colour->background
+               << ", not " << foreground << " on black (-1 is the terminal's own, -2 none of the PC's)";
     return ::testing::AssertionSuccess();
 }
 
@@ -423,22 +424,20 @@ TEST_P(EndToEndTerminalRestored, SettingsAndCursorComeBackWithTheStatus) {
         << game.tmux().capture().row(GetParam().row);
 }
 
-INSTANTIATE_TEST_SUITE_P(, EndToEndTerminalRestored,
-                         ::testing::Values(Ending{"Farewell", sayFarewell, 6, farewellRow},
-                                           Ending{"Break", breakAndAnswer, 4, hitAnyKeyRow},
-                                           Ending{"SIGTERM", signalAtHome(SIGTERM), 5, homeRow},
-                                           Ending{"SIGHUP", signalAtHome(SIGHUP), 5, homeRow},
-                                           Ending{"SIGINT", signalAtHome(SIGINT), 5, homeRow},
-                                           Ending{"SIGQUIT", signalAtHome(SIGQUIT), 5, homeRow},
-                                           Ending{"SIGSEGV", signalAtHome(SIGSEGV), 5, homeRow, 128 + SIGSEGV},
-                                           Ending{"SIGABRT", signalAtHome(SIGABRT), 5, homeRow, 128 + SIGABRT},
-                                           Ending{"SIGBUS", signalAtHome(SIGBUS), 5, homeRow, 128 + SIGBUS},
-                                           Ending{"SIGFPE", signalAtHome(SIGFPE), 5, homeRow, 128 + SIGFPE},
-                                           Ending{"SIGSEGVInATypedLine", signalInTheName(SIGSEGV), 3, namePromptRow,
-                                                  128 + SIGSEGV},
-                                           Ending{"SIGTERMInATypedLine", signalInTheName(SIGTERM), 3,
-                                                  namePromptRow}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , EndToEndTerminalRestored,
+    ::testing::Values(Ending{"Farewell", sayFarewell, 6, farewellRow}, Ending{"Break", breakAndAnswer, 4, hitAnyKeyRow},
+                      Ending{"SIGTERM", signalAtHome(SIGTERM), 5, homeRow},
+                      Ending{"SIGHUP", signalAtHome(SIGHUP), 5, homeRow},
+                      Ending{"SIGINT", signalAtHome(SIGINT), 5, homeRow},
+                      Ending{"SIGQUIT", signalAtHome(SIGQUIT), 5, homeRow},
+                      Ending{"SIGSEGV", signalAtHome(SIGSEGV), 5, homeRow, 128 + SIGSEGV},
+                      Ending{"SIGABRT", signalAtHome(SIGABRT), 5, homeRow, 128 + SIGABRT},
+                      Ending{"SIGBUS", signalAtHome(SIGBUS), 5, homeRow, 128 + SIGBUS},
+                      Ending{"SIGFPE", signalAtHome(SIGFPE), 5, homeRow, 128 + SIGFPE},
+                      Ending{"SIGSEGVInATypedLine", signalInTheName(SIGSEGV), 3, namePromptRow, 128 + SIGSEGV},
+                      Ending{"SIGTERMInATypedLine", signalInTheName(SIGTERM), 3, namePromptRow}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EndToEndCursor, HiddenWhileAMenuWaitsAndShownWhereALineIsTyped) {
     GameInTmux game;
@@ -567,7 +566,7 @@ TEST(EndToEndWinningPath, ThePostscriptTypesItselfOutAndTheRunEnds) {
 bool isUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80            ? 1
+        const std::size_t length = lead < 0x80           ? 1
                                    : (lead >> 5) == 0x6  ? 2
                                    : (lead >> 4) == 0xe  ? 3
                                    : (lead >> 3) == 0x1e ? 4
@@ -627,7 +626,6 @@ INSTANTIATE_TEST_SUITE_P(, EndToEndPipedKeys,
                              PipedRun{"ToTheFarewell", "x\r\r\r2xe", "\n\n\n\n\n       SOLOOOOOONGGG\n"},
                              PipedRun{"NoKeysAtAll", "", titleRecord}));
 
-
 // Keys as tmux sends them, typed into the name prompt and judged by what
 // they do to the line and by the bells they ring.
 struct LineKeys {
@@ -670,22 +668,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineKeys{"FunctionKeysTypeNothing",
                  {"=ab", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"},
-                 "   your name : ab", 0},
+                 "   your name : ab",
+                 0},
         LineKeys{"LeftAndOverwrite", {"=abc", "Left", "Left", "=X"}, "   your name : aXc", 0},
         LineKeys{"RightAtTheEndAddsABlank", {"=ab", "Right", "=c"}, "   your name : ab c", 0},
         LineKeys{"HomeAndEnd", {"=abc", "Home", "=X", "End", "=Y"}, "   your name : XbcY", 0},
         LineKeys{"InsertMode", {"=abc", "Home", "IC", "=XY"}, "   your name : XYabc", 0},
         LineKeys{"DeleteAndBackspace", {"=abcd", "Home", "DC", "End", "BSpace"}, "   your name : bc", 0},
-        LineKeys{"WordsWithCtrl", {"=one two", "C-Left", "=X", "Home", "C-Right", "C-Right", "=Y"},
-                 "   your name : one XwoY", 0},
+        LineKeys{"WordsWithCtrl",
+                 {"=one two", "C-Left", "=X", "Home", "C-Right", "C-Right", "=Y"},
+                 "   your name : one XwoY",
+                 0},
         LineKeys{"CtrlEndCutsTheRest", {"=abcdef", "Home", "Right", "Right", "C-End"}, "   your name : ab", 0},
         LineKeys{"EscapeClearsTheLine", {"=abc", "Escape", "=d"}, "   your name : d", 0},
         LineKeys{"TabToTheNextEighth", {"=ab", "Tab", "=c"}, "   your name : ab      c", 0},
-        LineKeys{"KeysWithoutAUseBeep", {"=ab", "Up", "Down", "PPage", "NPage", "C-Home", "BTab"},
-                 "   your name : ab", 6},
+        LineKeys{
+            "KeysWithoutAUseBeep", {"=ab", "Up", "Down", "PPage", "NPage", "C-Home", "BTab"}, "   your name : ab", 6},
         LineKeys{"AltKeysBeep", {"=ab", "M-a", "M-1", "M-="}, "   your name : ab", 3},
-        LineKeys{"FinnishLettersAndOnesTheGameLacks", {"=p\u00e4\u00c4", "=\u20ac"},
-                 "   your name : p\u00e4\u00c4", 1}),
+        LineKeys{
+            "FinnishLettersAndOnesTheGameLacks", {"=p\u00e4\u00c4", "=\u20ac"}, "   your name : p\u00e4\u00c4", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A window too small for the game shows a notice; the game goes on beneath
@@ -741,16 +742,13 @@ TEST(EndToEndStop, TerminalBackWhileStoppedAndTheScreenRedrawnOnContinue) {
 TEST(EndToEndDumbTerminal, GetsThePlainRecord) {
     GameInTmux game(Start::AtOnce, Colours::Dumb);
     const Tmux& tmux = game.tmux();
-    EXPECT_TRUE(tmux.waitUntil("the title as plain text", [&] {
-        return tmux.capture().shown().find(titleRow) != std::string::npos;
-    }));
+    EXPECT_TRUE(tmux.waitUntil("the title as plain text",
+                               [&] { return tmux.capture().shown().find(titleRow) != std::string::npos; }));
     EXPECT_EQ(tmux.captureEscaped().find("\x1b[3"), std::string::npos) << "no colours";
     tmux.press({"x"});
-    EXPECT_TRUE(tmux.waitUntil("the name prompt as plain text", [&] {
-        return tmux.capture().shown().find(namePromptRow) != std::string::npos;
-    }));
+    EXPECT_TRUE(tmux.waitUntil("the name prompt as plain text",
+                               [&] { return tmux.capture().shown().find(namePromptRow) != std::string::npos; }));
 }
-
 
 // Thousands of keys typed into the terminal in one burst, while the game
 // draws: every one is taken, once and in order, so the record of screens is
@@ -823,9 +821,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A screen that goes away, a pipe closed by its reader, ends the run quietly.
 TEST(EndToEndClosedScreen, APipeClosedByItsReaderEndsTheRunWithStatusZero) {
-    const Finished run = runProgram(
-        {"bash", "-c", R"(printf 'x\r\r\r2xk\r\r\r2xk\r\r\r2xe' | "$0" | head -c 10 > /dev/null; echo "${PIPESTATUS[1]}")",
-         gameBinary});
+    const Finished run =
+        runProgram({"bash", "-c",
+                    R"(printf 'x\r\r\r2xk\r\r\r2xk\r\r\r2xe' | "$0" | head -c 10 > /dev/null; echo "${PIPESTATUS[1]}")",
+                    gameBinary});
     EXPECT_EQ(run.output, "0\n");
 }
 

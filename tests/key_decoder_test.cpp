@@ -85,9 +85,7 @@ struct Case {
 };
 
 // A CSI of exactly `length` bytes that is Ctrl-Left, padded with leading zeros.
-std::string ctrlLeftOfLength(std::size_t length) {
-    return "\033[" + std::string(length - 6, '0') + "1;5D";
-}
+std::string ctrlLeftOfLength(std::size_t length) { return "\033[" + std::string(length - 6, '0') + "1;5D"; }
 
 // What terminals send for keys, each read whole. Every row is complete: it
 // leaves nothing pending.
@@ -312,7 +310,9 @@ const std::vector<Case>& hardCases() {
         // Replies and reports that carry no key: consumed whole, whatever follows still decodes.
         {"\033[I\033[O", {}},
         {"\033[?1;2c", {}},
-        {"\033[?62;22c" "k", {ch('k')}},
+        {"\033[?62;22c"
+         "k",
+         {ch('k')}},
         {"\033[?1u\033[?62c", {}},
         {"\033[12;40R", {}},
         {"\033[24;1R", {}},
@@ -326,8 +326,12 @@ const std::vector<Case>& hardCases() {
         {"\033[1 q", {}},
         {"\033[2;2$y", {}},
         {"\033]11;rgb:0000/0000/0000\033\\", {}},
-        {"\033]11;rgb:0000/0000/0000\007" "k", {ch('k')}},
-        {"\033P1$r2 q\033\\" "k", {ch('k')}},
+        {"\033]11;rgb:0000/0000/0000\007"
+         "k",
+         {ch('k')}},
+        {"\033P1$r2 q\033\\"
+         "k",
+         {ch('k')}},
         {"\033_Gi=1;OK\033\\\033[A", {ext(72)}},
         {"\033]0;title\033[A", {ext(72)}},
 
@@ -353,22 +357,54 @@ const std::vector<Case>& hardCases() {
         {"\xc3\xa4\xc3\xb6\xc3\x84\xc3\x96", {ch(132), ch(148), ch(142), ch(153)}},
         {"\xc3\xa1\xc3\x9f", {ch(160), ch(225)}},
         {"\xe2\x82\xa7", {ch(158)}},
-        {"\xe2\x82\xac" "k", {foreign, ch('k')}},
-        {"\xe4\xb8\xad" "k", {foreign, ch('k')}},
-        {"\xf0\x9f\x98\x80" "k", {foreign, ch('k')}},
-        {"\xc2\x85" "k", {foreign, ch('k')}},
-        {"a\x80" "b", {ch('a'), ch('b')}},
-        {"\xbf\xbf" "k", {ch('k')}},
-        {"\xc0\xaf" "k", {ch('k')}},
-        {"\xc1\xbf" "k", {ch('k')}},
-        {"\xe0\x80\xaf" "k", {ch('k')}},
-        {"\xe0\x83\xa4" "k", {ch('k')}},
-        {"\xf0\x80\x83\xa4" "k", {ch('k')}},
-        {"\xf0\x80\x80\xaf" "k", {ch('k')}},
-        {"\xed\xa0\x80" "k", {ch('k')}},
-        {"\xf4\x90\x80\x80" "k", {ch('k')}},
-        {"\xf5\x80\x80\x80" "k", {ch('k')}},
-        {"\xff\xfe" "k", {ch('k')}},
+        {"\xe2\x82\xac"
+         "k",
+         {foreign, ch('k')}},
+        {"\xe4\xb8\xad"
+         "k",
+         {foreign, ch('k')}},
+        {"\xf0\x9f\x98\x80"
+         "k",
+         {foreign, ch('k')}},
+        {"\xc2\x85"
+         "k",
+         {foreign, ch('k')}},
+        {"a\x80"
+         "b",
+         {ch('a'), ch('b')}},
+        {"\xbf\xbf"
+         "k",
+         {ch('k')}},
+        {"\xc0\xaf"
+         "k",
+         {ch('k')}},
+        {"\xc1\xbf"
+         "k",
+         {ch('k')}},
+        {"\xe0\x80\xaf"
+         "k",
+         {ch('k')}},
+        {"\xe0\x83\xa4"
+         "k",
+         {ch('k')}},
+        {"\xf0\x80\x83\xa4"
+         "k",
+         {ch('k')}},
+        {"\xf0\x80\x80\xaf"
+         "k",
+         {ch('k')}},
+        {"\xed\xa0\x80"
+         "k",
+         {ch('k')}},
+        {"\xf4\x90\x80\x80"
+         "k",
+         {ch('k')}},
+        {"\xf5\x80\x80\x80"
+         "k",
+         {ch('k')}},
+        {"\xff\xfe"
+         "k",
+         {ch('k')}},
         {"\xc3k", {ch('k')}},
         {"\xe2\x82k", {ch('k')}},
         {"\xc3\033[A", {ext(72)}},
@@ -478,8 +514,7 @@ struct Script {
 TEST(KeyDecoder, ResolvesPendingInputAsTimePasses) {
     const std::vector<Script> scripts = {
         // A lone ESC is the Esc key once 50 ms pass without another byte.
-        {"Esc resolves after its wait",
-         {readAt(0, "\033", {}, 50), idleUntil(49, {}, 50), idleUntil(51, {esc})}},
+        {"Esc resolves after its wait", {readAt(0, "\033", {}, 50), idleUntil(49, {}, 50), idleUntil(51, {esc})}},
         {"Esc resolves exactly at its deadline", {readAt(0, "\033", {}, 50), idleUntil(50, {esc})}},
         {"Esc waits from when it came", {readAt(100, "\033", {}, 150), idleUntil(149, {}, 150), idleUntil(150, {esc})}},
         {"Esc then Esc", {readAt(0, "\033\033", {}, 50), idleUntil(50, {esc, esc})}},
@@ -489,16 +524,18 @@ TEST(KeyDecoder, ResolvesPendingInputAsTimePasses) {
         {"a letter after the wait is no Alt key", {readAt(0, "\033", {}, 50), readAt(60, "k", {esc, ch('k')})}},
         {"a bracket after the wait starts no sequence",
          {readAt(0, "\033", {}, 50), readAt(60, "[A", {esc, ch('['), ch('A')})}},
-        {"an Esc key read with time to spare", {readAt(0, "\033", {}, 50), idleUntil(5000, {esc}), idleUntil(6000, {})}},
+        {"an Esc key read with time to spare",
+         {readAt(0, "\033", {}, 50), idleUntil(5000, {esc}), idleUntil(6000, {})}},
 
         // A started sequence waits up to 1 s, counted from its ESC [ or ESC O.
         {"CSI torn 200 ms apart", {readAt(0, "\033[1;", {}, 1000), readAt(200, "5D", {ext(115)})}},
         {"CSI torn into many reads",
-         {readAt(0, "\033", {}, 50), readAt(30, "[", {}, 1030), readAt(400, "1;5", {}, 1030), readAt(900, "D", {ext(115)})}},
-        {"Alt-F1 torn after its ESC ESC [",
-         {readAt(0, "\033\033[", {}, 1000), readAt(200, "11~", {ext(104)})}},
+         {readAt(0, "\033", {}, 50), readAt(30, "[", {}, 1030), readAt(400, "1;5", {}, 1030),
+          readAt(900, "D", {ext(115)})}},
+        {"Alt-F1 torn after its ESC ESC [", {readAt(0, "\033\033[", {}, 1000), readAt(200, "11~", {ext(104)})}},
         {"CSI that never completes",
-         {readAt(0, "\033[1;5", {}, 1000), idleUntil(999, {}, 1000), idleUntil(1000, {}), readAt(1001, "k", {ch('k')})}},
+         {readAt(0, "\033[1;5", {}, 1000), idleUntil(999, {}, 1000), idleUntil(1000, {}),
+          readAt(1001, "k", {ch('k')})}},
         {"SS3 that never completes", {readAt(0, "\033O", {}, 1000), idleUntil(1000, {}), readAt(1001, "k", {ch('k')})}},
         {"Linux function key that never completes", {readAt(0, "\033[[", {}, 1000), idleUntil(1000, {})}},
         {"oversized sequence that never ends",
@@ -507,15 +544,18 @@ TEST(KeyDecoder, ResolvesPendingInputAsTimePasses) {
          {readAt(0, "\033[1;5", {}, 1000), readAt(1500, "D", {ch('D')})}},
 
         // Strings wait like sequences; their terminator may be torn too.
-        {"string that never ends", {readAt(0, "\033]11;rgb:00", {}, 1000), idleUntil(1000, {}), readAt(1000, "k", {ch('k')})}},
+        {"string that never ends",
+         {readAt(0, "\033]11;rgb:00", {}, 1000), idleUntil(1000, {}), readAt(1000, "k", {ch('k')})}},
         {"string terminator torn",
          {readAt(0, "\033]11;rgb:0000/0000/0000\033", {}, 1000), readAt(5, "\\", {}), readAt(6, "k", {ch('k')})}},
         {"DCS reply torn", {readAt(0, "\033P1$r", {}, 1000), readAt(300, "2 q\033\\", {})}},
 
         // An unfinished UTF-8 character waits without a deadline.
         {"two-byte character torn", {readAt(0, "\xc3", {}), readAt(5, "\xa4", {ch(132)})}},
-        {"three-byte character torn twice", {readAt(0, "\xe2", {}), readAt(1, "\x82", {}), readAt(2, "\xa7", {ch(158)})}},
-        {"character torn long ago", {readAt(0, "\xc3", {}), idleUntil(100'000, {}), readAt(100'000, "\x96", {ch(153)})}},
+        {"three-byte character torn twice",
+         {readAt(0, "\xe2", {}), readAt(1, "\x82", {}), readAt(2, "\xa7", {ch(158)})}},
+        {"character torn long ago",
+         {readAt(0, "\xc3", {}), idleUntil(100'000, {}), readAt(100'000, "\x96", {ch(153)})}},
     };
     for (const Script& script : scripts) {
         KeyDecoder decoder;
@@ -550,13 +590,13 @@ TEST(KeyDecoderReplies, TellTheKittyProtocolTheCursorShapeAndTheLastAnswer) {
         {"\x1b[?1u", true, false, std::nullopt},
         {"\x1b[?0u", true, false, std::nullopt},
         {"\x1b[?62;22c", false, true, std::nullopt},
-        {"\x1b[?6c", false, true, std::nullopt},               // the Linux console
-        {"\x1bP1$r2 q\x1b\\", false, false, 2},                // DECRQSS: steady block
+        {"\x1b[?6c", false, true, std::nullopt},  // the Linux console
+        {"\x1bP1$r2 q\x1b\\", false, false, 2},   // DECRQSS: steady block
         {"\x1bP1$r4 q\x1b\\", false, false, 4},
-        {"\x1bP0$r\x1b\\", false, false, std::nullopt},        // a request the terminal refused
-        {"\x1bP1$r2 m\x1b\\", false, false, std::nullopt},     // some other setting
+        {"\x1bP0$r\x1b\\", false, false, std::nullopt},     // a request the terminal refused
+        {"\x1bP1$r2 m\x1b\\", false, false, std::nullopt},  // some other setting
         {"\x1b]11;rgb:0000/0000/0000\x07", false, false, std::nullopt},
-        {"\x1b[1;5u", false, false, std::nullopt},             // a key, no reply
+        {"\x1b[1;5u", false, false, std::nullopt},  // a key, no reply
     };
     for (const ReplyCase& c : cases) {
         KeyDecoder decoder;

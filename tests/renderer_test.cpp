@@ -34,7 +34,8 @@ void expectShows(const VtReplay& vt, const Screen& screen, const std::string& by
             const Cell cell = screen.at(r, c);
             const VtReplay::Shown shown = vt.at(r, c);
             ASSERT_EQ(shown.character, cell.character == 0 ? ' ' : cell.character)
-                << "row " << r << " column " << c << "\n" << visible(bytes);
+                << "row " << r << " column " << c << "\n"
+                << visible(bytes);
             if (cell.character != ' ' && cell.character != 0) {
                 ASSERT_EQ(shown.colour, cell.colour) << "row " << r << " column " << c << "\n" << visible(bytes);
             }
@@ -93,7 +94,7 @@ TEST(Renderer, OneChangedCharacterIsAMoveAndTheCharacter) {
     r.frame(screen);
     screen.moveCursor(1, 5);
     screen.writeCharacter('O');
-    EXPECT_EQ(visible(r.frame(screen)), "\\e[?2026h\\e[DO\\e[?2026l") << "one column back from where hello ended";
+    EXPECT_EQ(visible(r.frame(screen)), "\\e[DO") << "one column back from where hello ended, too short to bracket";
 }
 
 TEST(Renderer, ColoursAsSgrWithBrownAsThirtyThreeAndBlink) {
@@ -210,15 +211,17 @@ TEST(Renderer, LinuxConsoleCursorIsUnderlineOrHalfBlockAndAsksNoShape) {
     EXPECT_EQ(r.vt.linuxCursor, 0);
 }
 
-TEST(Renderer, EveryFrameIsSynchronized) {
+TEST(Renderer, EveryFrameOfMoreThanAFewCellsIsSynchronized) {
     Rendering r;
     Screen screen;
-    screen.printLine("a");
+    screen.printLine("a whole line of the story");
     r.frame(screen);
-    screen.printLine("b");
+    screen.printLine("and another one below it");
     r.frame(screen);
     EXPECT_EQ(r.vt.frames, 2);
     EXPECT_FALSE(r.vt.synchronized);
+    screen.printLine("x");
+    EXPECT_EQ(r.frame(screen).find("\x1b[?2026"), std::string::npos) << "one cell is written whole anyway";
 }
 
 TEST(Renderer, NoticeReplacesThePictureAndTheGameComesBackWhole) {
@@ -254,7 +257,9 @@ TEST_P(RendererColours, ReplayGivesTheModelOverManyRandomChanges) {
             switch (random() % 6) {
                 case 0: screen.clear(); break;
                 case 1: screen.setColour(static_cast<std::uint8_t>(random() % 32)); break;
-                case 2: screen.moveCursor(static_cast<int>(random() % 25) + 1, static_cast<int>(random() % 80) + 1); break;
+                case 2:
+                    screen.moveCursor(static_cast<int>(random() % 25) + 1, static_cast<int>(random() % 80) + 1);
+                    break;
                 default: {
                     std::string text(random() % 90, ' ');
                     for (char& c : text)

@@ -31,14 +31,19 @@ TEST(ChosenTarget, ComparesWholeKeyTextsWithCase) {
 }
 
 // Title, name entry, home: the answers typed are not shown again anywhere.
-constexpr std::string_view toHome = "x" "Matti\r" "Matikainen\r" "\r";
+constexpr std::string_view toHome =
+    "x"
+    "Matti\r"
+    "Matikainen\r"
+    "\r";
 
 TEST(SceneRunner, TitleNameEntryAndHome) {
     Game game;
     game.play(std::string(toHome) + "2" + "1" + "k");
     const std::string& record = game.terminal.written();
-    EXPECT_NE(record.find("    This is ZUBA VERSION 1.0\n    Come to play with me !\n\n    Press any key to continue.\n\f\n"),
-              std::string::npos);
+    EXPECT_NE(
+        record.find("    This is ZUBA VERSION 1.0\n    Come to play with me !\n\n    Press any key to continue.\n\f\n"),
+        std::string::npos);
     EXPECT_NE(record.find("\n\n   your name :\n\f\n"), std::string::npos) << record;
     EXPECT_NE(record.find("     You are at home.\n"), std::string::npos);
     EXPECT_EQ(game.runner.shownScene(), SceneId::name_entry) << "k starts again at the name entry";

@@ -16,18 +16,15 @@ std::vector<SceneId> targetsOf(const Scene& scene) {
             for (const Choice& choice : scene.wait.choices) targets.push_back(choice.target);
             break;
         case SceneWait::Kind::AnyKey:
-        case SceneWait::Kind::StraightOn:
-            targets.push_back(scene.wait.target);
-            break;
-        case SceneWait::Kind::EndOfRun:
-            break;
+        case SceneWait::Kind::StraightOn: targets.push_back(scene.wait.target); break;
+        case SceneWait::Kind::EndOfRun: break;
     }
     return targets;
 }
 
 const Scene& scene(SceneId id) { return gameScenes[indexOf(id)]; }
 
-std::set<SceneId> reachableFrom(SceneId start, std::set<SceneId> stopAt = {}) {
+std::set<SceneId> reachableFrom(SceneId start, const std::set<SceneId>& stopAt = {}) {
     std::set<SceneId> seen{start};
     std::queue<SceneId> next;
     next.push(start);
@@ -82,10 +79,9 @@ struct PathStep {
 };
 
 constexpr PathStep winningPath[] = {
-    {SceneId::home, '1'},       {SceneId::outside, '2'},     {SceneId::yard, '2'},
-    {SceneId::car_menu, '5'},   {SceneId::porsche, '1'},     {SceneId::studs, '2'},
-    {SceneId::cow_sky, '1'},    {SceneId::weapon_menu, '1'}, {SceneId::shotgun, 0},
-    {SceneId::museum, '1'},     {SceneId::painting_menu, '1'}, {SceneId::four_houses, '2'},
+    {SceneId::home, '1'},      {SceneId::outside, '2'}, {SceneId::yard, '2'},          {SceneId::car_menu, '5'},
+    {SceneId::porsche, '1'},   {SceneId::studs, '2'},   {SceneId::cow_sky, '1'},       {SceneId::weapon_menu, '1'},
+    {SceneId::shotgun, 0},     {SceneId::museum, '1'},  {SceneId::painting_menu, '1'}, {SceneId::four_houses, '2'},
     {SceneId::old_shack, '1'},
 };
 
@@ -114,11 +110,13 @@ TEST(SceneTable, EveryChoiceOffTheWinningPathLeadsToAGameOver) {
         if (step.key == 0) continue;
         for (const Choice& choice : scene(step.scene).wait.choices) {
             if (choice.key == step.key) continue;
-            const std::set<SceneId> reached = reachableFrom(choice.target, {SceneId::continue_prompt, SceneId::name_entry});
+            const std::set<SceneId> reached =
+                reachableFrom(choice.target, {SceneId::continue_prompt, SceneId::name_entry});
             EXPECT_FALSE(reached.contains(SceneId::the_end));
             const bool endsInGameOver = reached.contains(SceneId::continue_prompt);
             const bool backToNames = choice.target == SceneId::horse_spruce && reached.contains(SceneId::name_entry);
-            EXPECT_TRUE(endsInGameOver || backToNames) << "choice " << choice.key << " of scene " << indexOf(step.scene);
+            EXPECT_TRUE(endsInGameOver || backToNames)
+                << "choice " << choice.key << " of scene " << indexOf(step.scene);
         }
     }
 }

@@ -51,7 +51,7 @@ struct PrintCase {
     Place from;
     std::string text;
     Place cursorAfter;
-    int textRow;        // where the text's first character lands
+    int textRow;  // where the text's first character lands
     int textColumn;
 };
 
@@ -70,15 +70,14 @@ TEST_P(PrintLine, LandsAndEndsItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintLine,
-    ::testing::Values(
-        PrintCase{"empty_text_only_ends_the_line", {5, 1}, "", {6, 1}, 5, 1},
-        PrintCase{"exactly_80_fills_its_row", {3, 1}, std::string(80, 'a'), {4, 1}, 3, 1},
-        PrintCase{"81_puts_its_last_on_the_next_row", {3, 1}, std::string(81, 'a'), {5, 1}, 3, 1},
-        PrintCase{"fits_after_the_cursor", {3, 70}, std::string(11, 'a'), {4, 1}, 3, 70},
-        PrintCase{"too_long_for_the_rest_starts_a_new_row", {3, 71}, std::string(11, 'a'), {5, 1}, 4, 1},
-        PrintCase{"from_column_81_ends_the_line_first", {3, 81}, "a", {5, 1}, 4, 1},
-        PrintCase{"on_row_24_scrolls", {24, 1}, "last", {24, 1}, 23, 1},
-        PrintCase{"on_row_25_scrolls_the_window", {25, 1}, "x", {24, 1}, 25, 1}),
+    ::testing::Values(PrintCase{"empty_text_only_ends_the_line", {5, 1}, "", {6, 1}, 5, 1},
+                      PrintCase{"exactly_80_fills_its_row", {3, 1}, std::string(80, 'a'), {4, 1}, 3, 1},
+                      PrintCase{"81_puts_its_last_on_the_next_row", {3, 1}, std::string(81, 'a'), {5, 1}, 3, 1},
+                      PrintCase{"fits_after_the_cursor", {3, 70}, std::string(11, 'a'), {4, 1}, 3, 70},
+                      PrintCase{"too_long_for_the_rest_starts_a_new_row", {3, 71}, std::string(11, 'a'), {5, 1}, 4, 1},
+                      PrintCase{"from_column_81_ends_the_line_first", {3, 81}, "a", {5, 1}, 4, 1},
+                      PrintCase{"on_row_24_scrolls", {24, 1}, "last", {24, 1}, 23, 1},
+                      PrintCase{"on_row_25_scrolls_the_window", {25, 1}, "x", {24, 1}, 25, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Screen, ScrollingMovesRowsOneToTwentyFourOnlyAndBlanksRowTwentyFourInTheColour) {

@@ -55,6 +55,7 @@ inline Finished runProgram(const std::vector<std::string>& argv, std::string_vie
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
@@ -180,10 +181,10 @@ private:
     // The PC's colours in SGR's order of numbers, red first.
     static constexpr int fromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     // The PC's colours as RGB and as their nearest 256-colour entries.
-    static constexpr int vga[16][3] = {{0, 0, 0},      {0, 0, 170},    {0, 170, 0},     {0, 170, 170},
-                                       {170, 0, 0},    {170, 0, 170},  {170, 85, 0},    {170, 170, 170},
-                                       {85, 85, 85},   {85, 85, 255},  {85, 255, 85},   {85, 255, 255},
-                                       {255, 85, 85},  {255, 85, 255}, {255, 255, 85},  {255, 255, 255}};
+    static constexpr int vga[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                       {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                       {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                       {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
     static constexpr int nearest256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
     static int fromIndex(int index) {
@@ -240,9 +241,22 @@ public:
         : socket_(uniqueSocketName()), environment_(utf8Environment()) {
         // One chain of commands: escape-time must be 0 before the program
         // reads its first key, or a lone Esc would come half a second late.
-        std::vector<std::string> start{"start-server", ";", "set-option", "-s", "escape-time", "0", ";",
-                                       "new-session", "-d", "-s", session, "-x", std::to_string(columns), "-y",
-                                       std::to_string(rows), "--"};
+        std::vector<std::string> start{"start-server",
+                                       ";",
+                                       "set-option",
+                                       "-s",
+                                       "escape-time",
+                                       "0",
+                                       ";",
+                                       "new-session",
+                                       "-d",
+                                       "-s",
+                                       session,
+                                       "-x",
+                                       std::to_string(columns),
+                                       "-y",
+                                       std::to_string(rows),
+                                       "--"};
         start.insert(start.end(), command.begin(), command.end());
         tmux(start);
         socketPath_ = format("#{socket_path}");
@@ -300,8 +314,8 @@ public:
         const auto deadline = Clock::now() + timeout;
         while (!condition()) {
             if (Clock::now() > deadline)
-                return ::testing::AssertionFailure()
-                       << "timed out waiting for " << what << "; the pane shows:\n" << capture().shown();
+                return ::testing::AssertionFailure() << "timed out waiting for " << what << "; the pane shows:\n"
+                                                     << capture().shown();
             std::this_thread::sleep_for(pollInterval);
         }
         return ::testing::AssertionSuccess();
@@ -309,8 +323,9 @@ public:
 
     ::testing::AssertionResult waitForRow(int row, std::string_view text,
                                           std::chrono::milliseconds timeout = 5s) const {
-        return waitUntil("row " + std::to_string(row) + " to show \"" + std::string(text) + "\"",
-                         [&] { return capture().row(row) == text; }, timeout);
+        return waitUntil(
+            "row " + std::to_string(row) + " to show \"" + std::string(text) + "\"",
+            [&] { return capture().row(row) == text; }, timeout);
     }
 
     static constexpr auto pollInterval = 10ms;

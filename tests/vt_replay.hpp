@@ -36,6 +36,9 @@ public:
             } else if (b == '\r') {
                 column = 1;
                 ++i;
+            } else if (b == '\n') {
+                row = std::min(row + 1, screenRows);
+                ++i;
             } else {
                 i = glyph(bytes, i);
             }
@@ -53,13 +56,13 @@ public:
     int foreground = 7;  // a PC colour number, 0 to 15
     bool blink = false;
     bool blackBackground = false;
-    bool synchronized = false;   // inside CSI ? 2026 h
-    int frames = 0;              // synchronized frames completed
-    char metaSendsEscape = 0;    // the last of 1036 s, h and r
-    std::string keyboardFlags;   // the last kitty keyboard sequence: "?", ">1" or "<"
-    int linuxCursor = -1;        // the last Linux console cursor shape
+    bool synchronized = false;         // inside CSI ? 2026 h
+    int frames = 0;                    // synchronized frames completed
+    char metaSendsEscape = 0;          // the last of 1036 s, h and r
+    std::string keyboardFlags;         // the last kitty keyboard sequence: "?", ">1" or "<"
+    int linuxCursor = -1;              // the last Linux console cursor shape
     std::vector<std::string> strings;  // DCS strings, such as queries
-    std::string unknown;  // sequences it could not interpret
+    std::string unknown;               // sequences it could not interpret
 
 private:
     std::size_t control(std::string_view bytes, std::size_t i) {
@@ -78,7 +81,8 @@ private:
         }
         std::size_t j = i + 2;
         std::string params;
-        while (j < bytes.size() && (static_cast<unsigned char>(bytes[j]) < 0x40 || bytes[j] == ' ')) params += bytes[j++];
+        while (j < bytes.size() && (static_cast<unsigned char>(bytes[j]) < 0x40 || bytes[j] == ' '))
+            params += bytes[j++];
         if (j >= bytes.size()) {
             unknown += "unfinished CSI; ";
             return j;
@@ -117,7 +121,8 @@ private:
         } else if (final == 'J' && params.empty()) {
             for (int c = column; c <= screenColumns; ++c) grid_[row - 1][c - 1] = Shown{};
             for (int r = row + 1; r <= screenRows; ++r) grid_[r - 1].fill(Shown{});
-        } else if ((final == 'B' || final == 'C' || final == 'D') && params.find_first_not_of("0123456789") == std::string_view::npos) {
+        } else if ((final == 'B' || final == 'C' || final == 'D') &&
+                   params.find_first_not_of("0123456789") == std::string_view::npos) {
             const int n = numbers(params, count)[0];
             const int by = n == 0 ? 1 : n;
             if (final == 'B') row = std::min(row + by, screenRows);
