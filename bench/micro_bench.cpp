@@ -40,9 +40,8 @@ zuba::Screen fullScreen(int variant) {
     return screen;
 }
 
-// Every cell of the screen changes from one frame to the next.
-void rendererWholeScreen(benchmark::State& state) {
-    const zuba::Screen screens[2] = {fullScreen(0), fullScreen(1)};
+// Renders the two screens in turn, each frame against the other screen.
+void alternateFrames(benchmark::State& state, const zuba::Screen (&screens)[2]) {
     zuba::Renderer renderer(walkFeatures);
     std::string out;
     out.reserve(frameCapacity);
@@ -61,6 +60,12 @@ void rendererWholeScreen(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     state.counters["frame_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
+
+// Every cell of the screen changes from one frame to the next.
+void rendererWholeScreen(benchmark::State& state) {
+    const zuba::Screen screens[2] = {fullScreen(0), fullScreen(1)};
+    alternateFrames(state, screens);
+}
 BENCHMARK(rendererWholeScreen);
 
 // One character of a screen full of text changes from one frame to the next.
@@ -69,23 +74,7 @@ void rendererOneCharacter(benchmark::State& state) {
     screens[1].moveCursor(12, 40);
     screens[1].setColour(14);
     screens[1].writeCharacter('#');
-    zuba::Renderer renderer(walkFeatures);
-    std::string out;
-    out.reserve(frameCapacity);
-    renderer.frame(screens[1], {}, out);
-    std::size_t which = 0;
-    std::size_t bytes = 0;
-    for (auto iteration : state) {
-        static_cast<void>(iteration);
-        out.clear();
-        renderer.frame(screens[which], {}, out);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-        bytes += out.size();
-        which ^= 1;
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-    state.counters["frame_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+    alternateFrames(state, screens);
 }
 BENCHMARK(rendererOneCharacter);
 
