@@ -58,9 +58,13 @@ KeyText Console::pollKey() {
     ++operations_;
     present(Moment::KeyPoll);
     for (;;) {
-        if (!terminalTooSmall())
+        if (!terminalTooSmall()) {
             while (const auto key = keys_.pop())
                 if (key->hasText()) return KeyText(*key);
+        } else if (!keys_.empty()) {
+            awaitSignal();
+            return {};
+        }
         if (!waitForInput()) endProgram();
         if (keys_.empty() || terminalTooSmall()) return {};
     }
@@ -145,6 +149,10 @@ Key Console::nextLineKey(Operation operation) {
         if (!terminalTooSmall())
             if (const auto key = keys_.pop()) return *key;
         present(Moment::LineKey);
+        if (terminalTooSmall() && !keys_.empty()) {
+            awaitSignal();
+            continue;
+        }
         if (!waitForInput()) {
             if (io_.keysFromTerminal()) endProgram();
             fail(Failure::InputPastEndOfFile, operation);
@@ -217,17 +225,31 @@ void Console::awaitOutstandingReplies() {
     }
 }
 
+// A new size or a continue wakes the sleep early: the screen is drawn again
+// and the sleep goes on to its deadline.
 void Console::sleepFor(std::int64_t microseconds) {
     const TerminalIo::Micros deadline = io_.now() + microseconds;
     for (;;) {
         switch (io_.sleepUntil(deadline)) {
             case TerminalIo::Input::Stop: endProgram();
-            case TerminalIo::Input::Suspend:
-                suspendRun();
-                present(Moment::Pause);
+            case TerminalIo::Input::Suspend: suspendRun(); break;
+            default:
+                if (io_.now() >= deadline) return;
                 break;
-            default: return;
         }
+        present(Moment::Pause);
+    }
+}
+
+// While the game cannot be shown and keys already wait, no more input is
+// read, so that nothing the terminal sends meanwhile piles up here: only a
+// signal (a new size above all) ends the wait.
+void Console::awaitSignal() {
+    constexpr TerminalIo::Micros anHour = 3'600'000'000;
+    switch (io_.sleepUntil(io_.now() + anHour)) {
+        case TerminalIo::Input::Stop: endProgram();
+        case TerminalIo::Input::Suspend: suspendRun(); return;
+        default: return;
     }
 }
 

@@ -68,6 +68,7 @@ private:
     void discardWaitingKeys();
     void awaitOutstandingReplies();
     void sleepFor(std::int64_t microseconds);
+    void awaitSignal();
     void suspendRun();
     KeyDecoder::Millis nowMillis() { return io_.now() / 1000; }
 

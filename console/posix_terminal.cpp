@@ -291,7 +291,7 @@ TerminalIo::Input PosixTerminal::sleepUntil(Micros deadline) {
             return Input::Suspend;
         }
         const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-        if (result != EINTR) return Input::Nothing;
+        if (result != EINTR || resized || continued) return Input::Nothing;
     }
 }
 

@@ -65,7 +65,8 @@ public:
     virtual Micros now() = 0;
     // Writes all the bytes; false once the screen is gone.
     virtual bool write(std::string_view bytes) = 0;
-    // Sleeps until the deadline (Nothing), unless a signal asks to Stop or to Suspend first.
+    // Sleeps until the deadline (Nothing), unless a signal asks to Stop or to
+    // Suspend first; a new size or a continue ends it early (Nothing too).
     virtual Input sleepUntil(Micros deadline) = 0;
     // Gives the terminal its own settings back, stops the program until it
     // is continued, and takes the terminal again.

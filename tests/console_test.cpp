@@ -317,8 +317,12 @@ TEST(SmallTerminal, ShowsTheNoticeAndKeepsTheKeysUntilTheGameFits) {
     EXPECT_NE(on.terminal.written().find("The game needs a terminal of at least 80 columns and 25 rows."),
               std::string::npos);
     EXPECT_EQ(on.terminal.written().find("the game"), std::string::npos);
+    on.terminal.type("2");
+    EXPECT_TRUE(on.console.pollKey().empty());
+    EXPECT_TRUE(on.terminal.inputLeft()) << "with a key waiting, nothing more is read while the game cannot show";
     on.terminal.resize({30, 100});
     EXPECT_EQ(on.console.pollKey(), "1") << "the key waited";
+    EXPECT_EQ(on.console.pollKey(), "2");
     EXPECT_NE(on.terminal.written().find("the game"), std::string::npos);
 }
 
