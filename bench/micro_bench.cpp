@@ -129,32 +129,26 @@ constexpr std::string_view textLines[] = {
     "a rather longer answer that a player might type on the line",
 };
 
-void readTextAnswer(benchmark::State& state) {
+// Reads the lines in turn, one line an iteration.
+template <std::size_t N, typename Reader>
+void readLines(benchmark::State& state, const std::string_view (&lines)[N], Reader reader) {
     std::size_t i = 0;
     for (auto iteration : state) {
         static_cast<void>(iteration);
-        const zuba::TextAnswer answer = zuba::readTextAnswer(textLines[i]);
-        benchmark::DoNotOptimize(answer);
-        i = (i + 1) % std::size(textLines);
+        benchmark::DoNotOptimize(reader(lines[i]));
+        i = (i + 1) % N;
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void readTextAnswer(benchmark::State& state) { readLines(state, textLines, zuba::readTextAnswer); }
 BENCHMARK(readTextAnswer);
 
 constexpr std::string_view numberLines[] = {
     "", "42", "  -17  ", "3.5", "-2.5E2", "1 2 3", "&HFF", "&O17", "32767", "99999", "1.5#", "abc", "1e5", "&H8000",
 };
 
-void readNumberAnswer(benchmark::State& state) {
-    std::size_t i = 0;
-    for (auto iteration : state) {
-        static_cast<void>(iteration);
-        const zuba::NumberAnswer answer = zuba::readNumberAnswer(numberLines[i]);
-        benchmark::DoNotOptimize(answer);
-        i = (i + 1) % std::size(numberLines);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void readNumberAnswer(benchmark::State& state) { readLines(state, numberLines, zuba::readNumberAnswer); }
 BENCHMARK(readNumberAnswer);
 
 }  // namespace

@@ -258,7 +258,7 @@ void Console::awaitSignal() {
 void Console::suspendRun() {
     if (io_.screenIsTerminal() && begun_ && !screenGone_) {
         output_.clear();
-        renderer_.leave({CursorLook::Shape::Hidden, screen_.cursorRow(), screen_.cursorColumn()}, output_);
+        renderer_.leave(cursorPlace(), output_);
         send();
         prepareEmergencyRestore();
     }
@@ -294,8 +294,7 @@ void Console::presentFrame(Moment moment) {
     begun_ = true;
     if (!tooSmall) output_.append(beepsPending_, '\a');
     beepsPending_ = 0;
-    if (moment == Moment::End)
-        renderer_.leave({CursorLook::Shape::Hidden, screen_.cursorRow(), screen_.cursorColumn()}, output_);
+    if (moment == Moment::End) renderer_.leave(cursorPlace(), output_);
     send();
     prepareEmergencyRestore();
 }
@@ -326,6 +325,11 @@ void Console::presentSnapshot() {
         endProgram();
     }
     lastSnapshot_.swap(output_);
+}
+
+// Where the terminal's cursor is left when the game gives the terminal back.
+CursorLook Console::cursorPlace() const {
+    return {CursorLook::Shape::Hidden, screen_.cursorRow(), screen_.cursorColumn()};
 }
 
 CursorLook Console::cursorLook() const {

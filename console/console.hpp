@@ -79,6 +79,7 @@ private:
     void prepareEmergencyRestore();
     bool terminalTooSmall();
     CursorLook cursorLook() const;
+    CursorLook cursorPlace() const;
     bool interactive() const { return io_.keysFromTerminal() && io_.screenIsTerminal(); }
 
     [[noreturn]] void fail(Failure failure, Operation operation);
