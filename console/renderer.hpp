@@ -6,20 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/cursor_look.hpp"
 #include "console/screen.hpp"
 #include "console/terminal_io.hpp"
 
 namespace zuba {
-
-// How the terminal's cursor should look: hidden for the whole run except
-// while a typed line is read, underline in overwrite mode, block in insert.
-struct CursorLook {
-    enum class Shape : std::uint8_t { Hidden, Underline, Block };
-    Shape shape = Shape::Hidden;
-    int row = 1;
-    int column = 1;  // 81 shows in column 80, the last the terminal has
-    friend constexpr bool operator==(CursorLook, CursorLook) = default;
-};
 
 // Brings a terminal from what it shows to what the screen model holds, by
 // diff against a copy of the terminal's picture. Pure: it appends bytes to a
