@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <memory>
 #include <new>
 
+#include "app/front_end.hpp"
 #include "app/scene_table.hpp"
 #include "console/console.hpp"
 #include "console/posix_terminal.hpp"
@@ -9,7 +11,8 @@
 int main() {
     try {
         zuba::PosixTerminal terminal;
-        zuba::Console console(terminal);
+        const std::unique_ptr<zuba::Presenter> presenter = zuba::presenterFor(terminal);
+        zuba::Console console(*presenter);
         zuba::SceneRunner runner(console, zuba::gameScenes);
         try {
             runner.run();

@@ -6,12 +6,10 @@
 
 #include "console/failure.hpp"
 #include "console/key.hpp"
-#include "console/key_decoder.hpp"
 #include "console/key_queue.hpp"
 #include "console/line_editor.hpp"
-#include "console/renderer.hpp"
+#include "console/presenter.hpp"
 #include "console/screen.hpp"
-#include "console/terminal_io.hpp"
 
 namespace zuba {
 
@@ -21,10 +19,11 @@ struct RunEnded {};
 
 // The PC's text display and keyboard, as every scene of the game uses them.
 // The operations change the screen model and take keys from the queue; the
-// terminal is brought up to date each time the console is about to wait.
+// presenter shows the screen each time the console is about to wait, and
+// brings the keys.
 class Console {
 public:
-    explicit Console(TerminalIo& io);
+    explicit Console(Presenter& presenter);
 
     // Blanks the whole screen in the current colour; the cursor to row 1, column 1.
     void clearScreen();
@@ -50,58 +49,29 @@ public:
 private:
     // Where a failure happened, shown as the segment of its address.
     enum class Operation : std::uint8_t { SetColor = 1, Locate, InputLine, InputNumber };
-    // The moments at which the console is about to wait.
-    enum class Moment : std::uint8_t { KeyPoll, LineStart, LineKey, Pause, End };
-
-    static constexpr std::string_view smallTerminalNotice =
-        "The game needs a terminal of at least 80 columns and 25 rows.";
 
     std::string_view readLine(std::string_view prompt, std::string_view after, Operation operation);
     void retry(std::string_view message);
     void writeText(std::string_view text);
 
     Key nextLineKey(Operation operation);
-    bool waitForInput();
-    void readAvailableInput();
-    void takeBytes(std::span<const std::uint8_t> bytes);
-    void takeReplies();
+    bool awaitKeys();
+    void awaitViewChange();
+    void sleepFor(Presenter::Micros duration);
     void discardWaitingKeys();
-    void awaitOutstandingReplies();
-    void sleepFor(std::int64_t microseconds);
-    void awaitSignal();
-    void suspendRun();
-    KeyDecoder::Millis nowMillis() { return io_.now() / 1000; }
-
     void present(Moment moment);
-    void presentFrame(Moment moment);
-    void presentSnapshot();
-    void send();
-    void prepareEmergencyRestore();
-    bool terminalTooSmall();
     CursorLook cursorLook() const;
-    CursorLook cursorPlace() const;
-    bool interactive() const { return io_.keysFromTerminal() && io_.screenIsTerminal(); }
 
     [[noreturn]] void fail(Failure failure, Operation operation);
     [[noreturn]] void breakRun();
     void hitAnyKey();
 
-    TerminalIo& io_;
+    Presenter& presenter_;
     Screen screen_;
     KeyQueue keys_;
-    KeyDecoder decoder_;
     LineEditor editor_;
-    Renderer renderer_;
-    std::string output_;              // the frame or snapshot being put together, reused
-    std::string lastSnapshot_;        // the last snapshot written
-    std::uint16_t operations_ = 0;    // console operations so far: the offset of a failure's address
-    bool begun_ = false;              // the first frame has been sent
-    std::uint32_t generation_ = 0;    // the terminal's picture generation that the renderer knows
-    bool pushedFlagsAsked_ = false;   // the kitty flag has been asked of the renderer
-    std::uint32_t modesVersion_ = 0;  // the renderer's modes that the emergency restore knows
-    bool editing_ = false;            // a typed line is being read: the cursor shows
-    std::size_t beepsPending_ = 0;    // one for each key refused since the last frame
-    bool screenGone_ = false;         // writing to the screen failed: nothing more is sent
+    std::uint16_t operations_ = 0;  // console operations so far: the offset of a failure's address
+    bool editing_ = false;          // a typed line is being read: the cursor shows
 };
 
 }  // namespace zuba

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
+#include "app/front_end.hpp"
 #include "fake_terminal.hpp"
 #include "screen_text.hpp"
 
@@ -19,7 +21,8 @@ using testing::rowText;
 // escape sequences) or from a pipe (one byte a key).
 struct ConsoleOn {
     FakeTerminal terminal;
-    Console console{terminal};
+    std::unique_ptr<Presenter> presenter = presenterFor(terminal);
+    Console console{*presenter};
     explicit ConsoleOn(bool keysFromTerminal = true, bool screenIsTerminal = true)
         : terminal(keysFromTerminal, screenIsTerminal) {}
 };

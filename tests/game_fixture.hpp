@@ -4,6 +4,7 @@
 
 #include "app/scene_table.hpp"
 #include "console/console.hpp"
+#include "console/record_presenter.hpp"
 #include "console/snapshot.hpp"
 #include "engine/scene_runner.hpp"
 #include "fake_terminal.hpp"
@@ -15,7 +16,8 @@ namespace zuba::testing {
 // and whose screen takes snapshots, so that a test can read every screen.
 struct Game {
     FakeTerminal terminal{true, false};
-    Console console{terminal};
+    RecordPresenter presenter{terminal};
+    Console console{presenter};
     SceneRunner runner{console, gameScenes};
 
     // Plays the keys from the title on until the run ends or the keys run out.

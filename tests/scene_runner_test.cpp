@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/terminal_presenter.hpp"
 #include "game_fixture.hpp"
 
 namespace zuba {
@@ -109,7 +110,8 @@ TEST(SceneRunner, TheWinningPathEndsTheRunAfterTwentyFiveFramesWithoutReadingAKe
 
 TEST(SceneRunner, ClosingSequencePausesSeventyMillisecondsPerFrameOnATerminal) {
     testing::FakeTerminal terminal{true, true};
-    Console console{terminal};
+    TerminalPresenter presenter{terminal};
+    Console console{presenter};
     SceneRunner runner{console, gameScenes};
     EXPECT_FALSE(runner.showScene(SceneId::the_end).has_value());
     EXPECT_EQ(terminal.sleptMicroseconds(), 25 * 70'000);

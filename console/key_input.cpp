@@ -1,0 +1,49 @@
+#include "console/key_input.hpp"
+
+#include <algorithm>
+
+namespace zuba {
+
+KeyInput::Outcome KeyInput::await(KeyQueue& keys, std::optional<TerminalIo::Micros> wakeBy) {
+    std::optional<TerminalIo::Micros> deadline = wakeBy;
+    if (decoded_)
+        if (const auto due = decoder_.deadline()) deadline = std::min(deadline.value_or(*due * 1000), *due * 1000);
+    const TerminalIo::ReadResult result = io_.read(buffer_, deadline);
+    switch (result.input) {
+        case TerminalIo::Input::Bytes: take({buffer_.data(), result.count}, keys); return Outcome::Ready;
+        case TerminalIo::Input::Nothing:
+            if (decoded_) decoder_.expire(nowMillis(), keys);
+            return Outcome::Ready;
+        // A terminal that is gone ends the run as quietly as a request to end.
+        case TerminalIo::Input::EndOfInput: return decoded_ ? Outcome::Stop : Outcome::EndOfInput;
+        case TerminalIo::Input::Stop: return Outcome::Stop;
+        case TerminalIo::Input::Suspend: return Outcome::Suspend;
+    }
+    return Outcome::Stop;
+}
+
+void KeyInput::takeAvailable(KeyQueue& keys) {
+    for (;;) {
+        const TerminalIo::ReadResult result = io_.read(buffer_, io_.now());
+        if (result.input != TerminalIo::Input::Bytes) return;
+        take({buffer_.data(), result.count}, keys);
+    }
+}
+
+void KeyInput::awaitReplies(KeyQueue& keys, TerminalIo::Micros deadline) {
+    while (!decoder_.replies().attributes && io_.now() < deadline) {
+        const TerminalIo::ReadResult result = io_.read(buffer_, deadline);
+        if (result.input != TerminalIo::Input::Bytes) return;
+        take({buffer_.data(), result.count}, keys);
+    }
+}
+
+void KeyInput::take(std::span<const std::uint8_t> bytes, KeyQueue& keys) {
+    if (decoded_) {
+        decoder_.feed(bytes, nowMillis(), keys);
+        return;
+    }
+    for (std::uint8_t byte : bytes) keys.push(Key::character(byte));
+}
+
+}  // namespace zuba

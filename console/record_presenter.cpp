@@ -1,0 +1,46 @@
+#include "console/record_presenter.hpp"
+
+#include "console/snapshot.hpp"
+
+namespace zuba {
+
+RecordPresenter::RecordPresenter(TerminalIo& io) : io_(io), input_(io) {
+    output_.reserve(std::size_t{4} * 1024);
+    lastSnapshot_.reserve(std::size_t{4} * 1024);
+}
+
+// A snapshot when the player is asked for something: a key or a typed line.
+bool RecordPresenter::present(const Screen& screen, CursorLook cursor, Moment moment) {
+    if (moment == Moment::KeyPoll || moment == Moment::LineStart) writeSnapshot(screen, cursor);
+    return !gone_;
+}
+
+RecordPresenter::Wake RecordPresenter::awaitKeys(KeyQueue& keys) {
+    switch (input_.await(keys, std::nullopt)) {
+        case KeyInput::Outcome::Ready: return Wake::Ready;
+        case KeyInput::Outcome::EndOfInput: return Wake::EndOfInput;
+        // A stop from the keys' terminal: the record goes on after it.
+        case KeyInput::Outcome::Suspend: io_.suspend(); return Wake::Ready;
+        case KeyInput::Outcome::Stop: break;
+    }
+    return Wake::Stop;
+}
+
+void RecordPresenter::end(const Screen& screen, CursorLook place) {
+    writeSnapshot(screen, place);
+    io_.restore();
+}
+
+void RecordPresenter::writeSnapshot(const Screen& screen, CursorLook /*cursor*/) {
+    if (gone_) return;
+    output_.clear();
+    appendSnapshot(screen, output_);
+    if (output_ == lastSnapshot_) return;
+    if (!io_.write(output_)) {
+        gone_ = true;
+        return;
+    }
+    lastSnapshot_.swap(output_);
+}
+
+}  // namespace zuba

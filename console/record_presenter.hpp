@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "console/key_input.hpp"
+#include "console/presenter.hpp"
+#include "console/terminal_io.hpp"
+
+namespace zuba {
+
+// The game written down as a plain record, for a screen that is a file, a
+// pipe or a terminal that cannot place the cursor: a snapshot of the screen
+// each time the game starts to wait for the player, and once at the end,
+// whenever it differs from the one before. With nobody to watch, pauses take
+// no time and a failure report waits for no key.
+class RecordPresenter final : public Presenter {
+public:
+    explicit RecordPresenter(TerminalIo& io);
+
+    bool present(const Screen& screen, CursorLook cursor, Moment moment) override;
+    void beep() override {}
+    bool showsGame() override { return true; }
+    Wake awaitKeys(KeyQueue& keys) override;
+    void takeWaitingKeys(KeyQueue& keys) override { input_.takeAvailable(keys); }
+    Wake awaitViewChange() override { return Wake::Ready; }
+    Wake sleepFor(Micros /*duration*/) override { return Wake::Ready; }
+    bool asksForReportKey() const override { return false; }
+    void end(const Screen& screen, CursorLook place) override;
+
+private:
+    void writeSnapshot(const Screen& screen, CursorLook cursor);
+
+    TerminalIo& io_;
+    KeyInput input_;
+    std::string output_;        // the snapshot being put together, reused
+    std::string lastSnapshot_;  // the last snapshot written
+    bool gone_ = false;         // writing the record failed: nothing more is written
+};
+
+}  // namespace zuba

@@ -1,0 +1,139 @@
+#include "console/terminal_presenter.hpp"
+
+namespace zuba {
+
+namespace {
+
+// How long the end of a run waits at most for the answers to the queries of
+// the start, so that they do not reach the shell after the game.
+constexpr TerminalIo::Micros replyWaitMicroseconds = 200'000;
+
+}  // namespace
+
+TerminalPresenter::TerminalPresenter(TerminalIo& io)
+    : io_(io), input_(io), renderer_(io.features(), input_.fromTerminal()), generation_(io.generation()) {
+    output_.reserve(std::size_t{16} * 1024);
+}
+
+bool TerminalPresenter::present(const Screen& screen, CursorLook cursor, Moment /*moment*/) {
+    screen_ = &screen;
+    cursor_ = cursor;
+    draw(false);
+    return !gone_;
+}
+
+bool TerminalPresenter::showsGame() {
+    const TerminalSize size = io_.size();
+    return size.rows >= screenRows && size.columns >= screenColumns;
+}
+
+TerminalPresenter::Wake TerminalPresenter::awaitKeys(KeyQueue& keys) {
+    switch (input_.await(keys, std::nullopt)) {
+        case KeyInput::Outcome::Ready: takeReplies(); return Wake::Ready;
+        case KeyInput::Outcome::Suspend: suspend(); return Wake::Ready;
+        case KeyInput::Outcome::EndOfInput: return Wake::EndOfInput;
+        case KeyInput::Outcome::Stop: break;
+    }
+    return Wake::Stop;
+}
+
+// While the game cannot be shown and keys already wait, no more input is
+// read, so that nothing the terminal sends meanwhile piles up here: only a
+// signal (a new size above all) ends the wait.
+TerminalPresenter::Wake TerminalPresenter::awaitViewChange() {
+    constexpr Micros anHour = 3'600'000'000;
+    switch (io_.sleepUntil(io_.now() + anHour)) {
+        case TerminalIo::Input::Stop: return Wake::Stop;
+        case TerminalIo::Input::Suspend: suspend(); return Wake::Ready;
+        default: return Wake::Ready;
+    }
+}
+
+// A new size or a continue wakes the sleep early: the screen is drawn again
+// and the sleep goes on to its deadline.
+TerminalPresenter::Wake TerminalPresenter::sleepFor(Micros duration) {
+    const Micros deadline = io_.now() + duration;
+    for (;;) {
+        switch (io_.sleepUntil(deadline)) {
+            case TerminalIo::Input::Stop: return Wake::Stop;
+            case TerminalIo::Input::Suspend: suspend(); break;
+            default:
+                if (io_.now() >= deadline) return Wake::Ready;
+                break;
+        }
+        draw(false);
+    }
+}
+
+// The answers to the start's queries are read before the end, so that they
+// never reach the shell; keys that come meanwhile stay unread, as at any end.
+void TerminalPresenter::end(const Screen& screen, CursorLook place) {
+    screen_ = &screen;
+    cursor_ = place;
+    if (begun_ && input_.fromTerminal() && !gone_) {
+        KeyQueue unread;
+        input_.awaitReplies(unread, io_.now() + replyWaitMicroseconds);
+        takeReplies();
+    }
+    draw(true);
+    io_.restore();
+}
+
+void TerminalPresenter::draw(bool leaving) {
+    if (gone_ || screen_ == nullptr) return;
+    output_.clear();
+    const std::uint32_t generation = io_.generation();
+    if (generation != generation_) {
+        renderer_.invalidate();
+        generation_ = generation;
+    }
+    const bool tooSmall = !showsGame() && !leaving;
+    if (tooSmall)
+        renderer_.notice(smallTerminalNotice, io_.size().columns, output_);
+    else
+        renderer_.frame(*screen_, cursor_, output_);
+    begun_ = true;
+    if (!tooSmall) output_.append(beepsPending_, '\a');
+    beepsPending_ = 0;
+    if (leaving) renderer_.leave(cursor_, output_);
+    send();
+    prepareEmergencyRestore();
+}
+
+void TerminalPresenter::takeReplies() {
+    const KeyDecoder::Replies& replies = input_.replies();
+    if (replies.keyboardProtocol && !keyboardProtocolTaken_) {
+        input_.useKeyboardProtocol();
+        renderer_.useKeyboardProtocol();
+        keyboardProtocolTaken_ = true;
+    }
+    if (replies.cursorShape) renderer_.rememberCursorShape(*replies.cursorShape);
+}
+
+// The terminal is given back while the game is stopped and the whole screen
+// drawn again when it goes on.
+void TerminalPresenter::suspend() {
+    if (begun_ && !gone_) {
+        output_.clear();
+        renderer_.leave(cursor_, output_);
+        send();
+        prepareEmergencyRestore();
+    }
+    io_.suspend();
+}
+
+void TerminalPresenter::prepareEmergencyRestore() {
+    if (renderer_.modesVersion() == modesVersion_) return;
+    modesVersion_ = renderer_.modesVersion();
+    output_.clear();
+    output_ += "\x1b[?2026l";  // a frame may be cut off halfway
+    renderer_.appendModesUndone(output_);
+    io_.prepareEmergencyRestore(output_);
+}
+
+void TerminalPresenter::send() {
+    if (output_.empty() || gone_) return;
+    if (!io_.write(output_)) gone_ = true;
+}
+
+}  // namespace zuba

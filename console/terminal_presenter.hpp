@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/key_input.hpp"
+#include "console/presenter.hpp"
+#include "console/renderer.hpp"
+#include "console/terminal_io.hpp"
+
+namespace zuba {
+
+// The game on a terminal that can place the cursor: every present sends the
+// frame that brings the terminal's picture up to date, the keys are decoded
+// from the terminal's sequences (or taken byte by byte from a pipe), and the
+// terminal is asked about itself at the start where its answers can be read.
+// A new size or a continue after a stop has the picture drawn afresh; below
+// 80 by 25 a notice stands in for the game until the terminal grows.
+class TerminalPresenter final : public Presenter {
+public:
+    explicit TerminalPresenter(TerminalIo& io);
+
+    bool present(const Screen& screen, CursorLook cursor, Moment moment) override;
+    void beep() override { ++beepsPending_; }
+    bool showsGame() override;
+    Wake awaitKeys(KeyQueue& keys) override;
+    void takeWaitingKeys(KeyQueue& keys) override { input_.takeAvailable(keys); }
+    Wake awaitViewChange() override;
+    Wake sleepFor(Micros duration) override;
+    bool asksForReportKey() const override { return input_.fromTerminal(); }
+    void end(const Screen& screen, CursorLook place) override;
+
+private:
+    static constexpr std::string_view smallTerminalNotice =
+        "The game needs a terminal of at least 80 columns and 25 rows.";
+
+    void draw(bool leaving);
+    void takeReplies();
+    void suspend();
+    void send();
+    void prepareEmergencyRestore();
+
+    TerminalIo& io_;
+    KeyInput input_;
+    Renderer renderer_;
+    std::string output_;                  // the frame being put together, reused
+    const Screen* screen_ = nullptr;      // the console's screen, known from the first present on
+    CursorLook cursor_;                   // the cursor of the last present
+    bool begun_ = false;                  // the first frame has been sent
+    std::uint32_t generation_ = 0;        // the terminal's picture generation that the renderer knows
+    bool keyboardProtocolTaken_ = false;  // the kitty flag has been asked of the renderer
+    std::uint32_t modesVersion_ = 0;      // the renderer's modes that the emergency restore knows
+    std::size_t beepsPending_ = 0;        // one for each key refused since the last frame
+    bool gone_ = false;                   // writing to the terminal failed: nothing more is sent
+};
+
+}  // namespace zuba
