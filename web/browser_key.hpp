@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "console/key.hpp"
+
+namespace zuba {
+
+// A key press as a web browser reports it: which key it was, what it types,
+// and the modifiers held.
+struct BrowserKeyEvent {
+    std::string_view code;  // KeyboardEvent.code, the physical key: "KeyA", "F1", "Numpad1"; empty for typed text
+    std::string_view key;   // KeyboardEvent.key: the character typed ("ä") or the key's name ("ArrowLeft")
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool meta = false;      // the system's own modifier, whose chords belong to the browser
+    bool altGraph = false;  // AltGr: the character typed counts, whatever Ctrl and Alt say
+};
+
+// The PC key that the browser's key press stands for, as the PC keyboard
+// reports it; none for a key that gives the PC no key at all (a modifier
+// alone, a chord without a PC code), which the page leaves to the browser.
+std::optional<Key> pcKeyOf(const BrowserKeyEvent& event);
+
+}  // namespace zuba
