@@ -1,0 +1,34 @@
+#pragma once
+
+#include "console/presenter.hpp"
+
+namespace zuba {
+
+// The game in a web page: every present hands the console's own cells to
+// the page, which draws the ones that changed on its canvas in the PC's font
+// and colours, blinks them and the cursor, and reads the screen's text out to
+// screen readers. Keys come from the page's key events, already turned into
+// PC keys; each wait gives the page back the processor (Asyncify) until a key
+// comes or the time is up, so a waiting game costs nothing.
+class WebPresenter final : public Presenter {
+public:
+    bool present(const Screen& screen, CursorLook cursor, Moment moment) override;
+    void beep() override { ++beepsPending_; }
+    // The page scales the screen to the window, so the whole game always shows.
+    bool showsGame() override { return true; }
+    Wake awaitKeys(KeyQueue& keys) override;
+    void takeWaitingKeys(KeyQueue& keys) override;
+    Wake awaitViewChange() override { return Wake::Ready; }
+    Wake sleepFor(Micros duration) override;
+    bool asksForReportKey() const override { return true; }
+    // Leaves the last screen on the page with a way to play again, and never
+    // comes back: a page has nothing to give back, and the run is over.
+    [[noreturn]] void end(const Screen& screen, CursorLook place) override;
+
+private:
+    void show(const Screen& screen, CursorLook cursor, int moment);
+
+    int beepsPending_ = 0;  // keys refused since the last present: the page beeps once for each
+};
+
+}  // namespace zuba
