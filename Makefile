@@ -7,7 +7,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play build test lint test-release test-sanitize test-clang test-package package bench fuzz soak clean
+.PHONY: play build test lint test-release test-sanitize test-clang test-package test-web package bench bench-web fuzz soak web clean
 
 play: build
 	./build/zuba
@@ -16,7 +16,7 @@ build:
 	cmake --preset play
 	cmake --build --preset play -j $(JOBS)
 
-test: lint test-release test-sanitize test-clang test-package
+test: lint test-release test-sanitize test-clang test-package test-web
 
 lint:
 	scripts/ensure-tools
@@ -37,6 +37,20 @@ package:
 test-package: package
 	tests/package_check build-package/zuba_$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_*.deb
 
+# The browser edition as a static site in build-web/site. emcc's link step
+# runs node, which must find its modules in Debian's module folder.
+web: export NODE_PATH = /usr/share/nodejs
+web:
+	scripts/ensure-tools
+	emcmake cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+test-web: web
+	cd tests/web && node --test
+
+bench-web: web
+	cd tests/web && node bench.mjs
+
 bench:
 	scripts/ensure-tools
 	cmake --preset bench
@@ -56,4 +70,4 @@ soak:
 	tests/soak/run build/zuba long
 
 clean:
-	rm -rf build build-sanitize build-clang build-bench build-fuzz build-package
+	rm -rf build build-sanitize build-clang build-bench build-fuzz build-package build-web

@@ -119,12 +119,14 @@ export function keyForByte(byte) {
 
 // Presses a key as the browser gets it from the keyboard: Playwright's own
 // keyboard for the keys of its US layout, and the browser's input protocol
-// for a Finnish layout's letters, which that layout lacks.
+// for the keys that layout lacks (a Finnish layout's letters, the keypad
+// without Num Lock): an object of KeyboardEvent's key and code.
 export async function pressKey(page, key) {
   if (typeof key === 'string') return page.keyboard.press(key);
   const session = await page.context().newCDPSession(page);
-  const event = {key: key.key, code: key.code, modifiers: key.shift ? 8 : 0, windowsVirtualKeyCode: 222};
-  await session.send('Input.dispatchKeyEvent', {type: 'keyDown', text: key.key, ...event});
+  const event = {key: key.key, code: key.code, modifiers: key.shift ? 8 : 0};
+  const text = [...key.key].length === 1 ? {text: key.key} : {};
+  await session.send('Input.dispatchKeyEvent', {type: 'keyDown', ...text, ...event});
   await session.send('Input.dispatchKeyEvent', {type: 'keyUp', ...event});
   await session.detach();
 }
