@@ -1,0 +1,156 @@
+// Measures the browser edition against its goals and prints a table: the
+// site's size as sent, the time to the title, key press to paint, the
+// wake-ups of a waiting game, and the closing sequence's frame times. Run by
+// `make bench-web`; nothing here is asserted by a test.
+import {readdirSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {gzipSync} from 'node:zlib';
+import {serveSite, launchBrowser, pressKey, waitForText, siteDir, portFor} from './harness.mjs';
+
+const port = portFor('bench');
+const origin = `http://127.0.0.1:${port}`;
+const loadedFiles = ['index.html', 'style.css', 'zuba.js', 'zuba.wasm', 'Px_IBM_VGA9.ttf'];
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const rows = [];
+const row = (what, measured, goal) => rows.push([what, measured, goal]);
+
+// Counts the timer and animation-frame callbacks the page runs, and keeps
+// when each 70 ms timer (a pause of the game) fired.
+function watchWakeUps() {
+  window.wakeUps = 0;
+  window.pauses = [];
+  const setTimer = window.setTimeout;
+  window.setTimeout = function(callback, delay, ...rest) {
+    return setTimer(function() {
+      ++window.wakeUps;
+      if (delay === 70) window.pauses.push(performance.now());
+      callback.apply(this, rest);
+    }, delay);
+  };
+  const setRepeating = window.setInterval;
+  window.setInterval = function(callback, delay, ...rest) {
+    return setRepeating(function() { ++window.wakeUps; callback.apply(this, rest); }, delay);
+  };
+  const frame = window.requestAnimationFrame;
+  window.requestAnimationFrame = function(callback) {
+    return frame(function(time) { ++window.wakeUps; callback(time); });
+  };
+}
+
+function measureSizes() {
+  let loaded = 0;
+  let all = 0;
+  for (const file of readdirSync(siteDir).sort()) {
+    const bytes = readFileSync(join(siteDir, file));
+    const gzipped = gzipSync(bytes, {level: 9}).length;
+    all += gzipped;
+    if (loadedFiles.includes(file)) loaded += gzipped;
+    row(`  ${file}`, `${(bytes.length / 1024).toFixed(1)} KB, ${(gzipped / 1024).toFixed(1)} KB gzip`, '');
+  }
+  row('site as a visit loads it (gzip)', `${(loaded / 1024).toFixed(1)} KB`, '<= 100 KB');
+  row('every file of the site (gzip)', `${(all / 1024).toFixed(1)} KB`, '');
+}
+
+async function measureStart(browser) {
+  const times = [];
+  for (let run = 0; run < 10; ++run) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      window.zubaScreens = [];
+      const push = window.zubaScreens.push;
+      window.zubaScreens.push = function(...screens) {
+        if (this.length === 0) window.titleAt = performance.now();
+        return push.apply(this, screens);
+      };
+    });
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => window.titleAt !== undefined);
+    times.push(await page.evaluate(() => window.titleAt));
+    await context.close();
+  }
+  row('navigation to the title drawn (median of 10)', `${median(times).toFixed(0)} ms`, '<= 300 ms');
+}
+
+async function measureKeyToPaint(browser) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    window.latencies = [];
+    window.addEventListener('keydown', event => {
+      const pressed = event.timeStamp;
+      requestAnimationFrame(() => window.latencies.push(performance.now() - pressed));
+    }, true);
+  });
+  await page.goto(origin + '/');
+  await waitForText(page, 'Press any key');
+  await pressKey(page, 'x');
+  await waitForText(page, 'your name :');
+  for (let i = 0; i < 40; ++i) {
+    await pressKey(page, i % 2 ? 'a' : 'Backspace');
+    await page.waitForTimeout(30);
+  }
+  const latencies = await page.evaluate(() => window.latencies.slice(1));
+  row('key press to the changed cells painted (median)', `${median(latencies).toFixed(1)} ms`, '<= 16.7 ms');
+  row('  the slowest of 40', `${Math.max(...latencies).toFixed(1)} ms`, '');
+  await context.close();
+}
+
+async function wakeUpsOver(page, milliseconds) {
+  const before = await page.evaluate(() => window.wakeUps);
+  await page.waitForTimeout(milliseconds);
+  return (await page.evaluate(() => window.wakeUps)) - before;
+}
+
+async function measureWaiting(browser) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(watchWakeUps);
+  await page.goto(origin + '/');
+  await waitForText(page, 'Press any key');
+  row('wake-ups in 3 s on the title (nothing blinks)', `${await wakeUpsOver(page, 3000)}`, '0');
+  await pressKey(page, 'x');
+  await waitForText(page, 'your name :');
+  row('wake-ups in 3 s at a typed line (the cursor)', `${await wakeUpsOver(page, 3000)}`, `${Math.round(3000 / 114.5)} (its blink)`);
+  for (const key of ['Enter', 'Enter', 'Enter', '1', '2', '1', '1']) await pressKey(page, key);
+  await waitForText(page, 'GAME OVER');
+  row('wake-ups in 3 s on a blinking scene', `${await wakeUpsOver(page, 3000)}`, `${Math.round(3000 / 229)} (its blink)`);
+  await context.close();
+}
+
+async function measureClosing(browser) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(watchWakeUps);
+  await page.goto(origin + '/');
+  await waitForText(page, 'Press any key');
+  for (const key of ['x', 'Enter', 'Enter', 'Enter', '1', '2', '2', '5', '1', '2', '1', '1', 'x', '1', '1', '2'])
+    await pressKey(page, key);
+  await page.evaluate(() => { window.pauses = []; });
+  await pressKey(page, '1');
+  await page.waitForSelector('#again:not([hidden])', {timeout: 20000});
+  const pauses = await page.evaluate(() => window.pauses);
+  const intervals = pauses.slice(1).map((at, i) => at - pauses[i]);
+  const frames = intervals.slice(0, 24);
+  row('closing sequence: pauses of 70 ms', `${pauses.length}`, '25 frames');
+  row('  frame to frame (median, slowest of the first 25)', `${median(frames).toFixed(1)} ms, ${Math.max(...frames).toFixed(1)} ms`, '70 ms');
+  await context.close();
+}
+
+const server = await serveSite(port);
+const browser = await launchBrowser();
+try {
+  measureSizes();
+  await measureStart(browser);
+  await measureKeyToPaint(browser);
+  await measureWaiting(browser);
+  await measureClosing(browser);
+} finally {
+  await browser.close();
+  server.close();
+}
+const width = Math.max(...rows.map(r => r[0].length));
+const widthMeasured = Math.max(...rows.map(r => r[1].length));
+console.log(`| ${'Measure'.padEnd(width)} | ${'Measured'.padEnd(widthMeasured)} | Goal |`);
+console.log(`|${'-'.repeat(width + 2)}|${'-'.repeat(widthMeasured + 2)}|------|`);
+for (const [what, measured, goal] of rows) console.log(`| ${what.padEnd(width)} | ${measured.padEnd(widthMeasured)} | ${goal} |`);
