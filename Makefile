@@ -1,9 +1,10 @@
 # The two ways in: `make play` builds the game and starts it, `make test`
 # checks the tree's format and lint, builds the game three ways (g++, g++
 # with the sanitizers, clang++) and runs every test in each build, then
-# builds and checks the Debian package. `make bench`, `make fuzz` and
-# `make soak` measure and try the game harder; none of them is part of
-# `make test`. Every build is a preset of CMakePresets.json.
+# builds and checks the Debian package, and plays the browser edition
+# (`make web`) in headless Chromium. `make bench`, `make bench-web`,
+# `make fuzz` and `make soak` measure and try the game harder; none of them
+# is part of `make test`. Every build is a preset of CMakePresets.json.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
