@@ -549,9 +549,7 @@ void KeyDecoder::noteReply(std::uint8_t final, Millis now) {
     }
 }
 
-bool KeyDecoder::expectingReplies(Millis now) const {
-    return repliesOutstanding_ && (!repliesDue_ || now < *repliesDue_);
-}
+bool KeyDecoder::expectingReplies(Millis now) const { return repliesOutstanding_ && now < repliesDue_; }
 
 void KeyDecoder::enter(State state) {
     state_ = state;

@@ -52,8 +52,8 @@ public:
     std::optional<Millis> deadline() const;
 
     // The queries went out at `now`: their answers count until the DA1 reply
-    // comes or replyWait has passed, whichever is first. Until this is called
-    // the answers count up to the DA1 reply.
+    // comes or replyWait has passed, whichever is first. Before it, nothing
+    // has been asked, and nothing that looks like an answer counts.
     void expectReplies(Millis now) {
         repliesOutstanding_ = true;
         repliesDue_ = now + replyWait;
@@ -103,13 +103,13 @@ private:
 
     Host host_;
     State state_ = State::Ground;
-    Millis lastByteAt_ = 0;             // when the last byte of the pending ESC, sequence or string came
-    bool alt_ = false;                  // the sequence had an extra ESC in front: Alt held
-    std::uint8_t opener_ = 0;           // the byte after ESC that may open a string or be an Alt chord
-    bool controlString_ = false;        // the string is a well-formed DCS so far, which may be a reply worth reading
-    bool keyboardProtocol_ = false;     // the kitty keyboard protocol is in use
-    bool repliesOutstanding_ = true;    // the start's queries have not all been answered
-    std::optional<Millis> repliesDue_;  // when their answers stop counting
+    Millis lastByteAt_ = 0;            // when the last byte of the pending ESC, sequence or string came
+    bool alt_ = false;                 // the sequence had an extra ESC in front: Alt held
+    std::uint8_t opener_ = 0;          // the byte after ESC that may open a string or be an Alt chord
+    bool controlString_ = false;       // the string is a well-formed DCS so far, which may be a reply worth reading
+    bool keyboardProtocol_ = false;    // the kitty keyboard protocol is in use
+    bool repliesOutstanding_ = false;  // the start's queries went out and have not all been answered
+    Millis repliesDue_ = 0;            // when their answers stop counting
     Replies replies_;
     std::uint8_t body_[bodyCapacity] = {};  // the bytes of a sequence after its introducer
     std::size_t bodyLength_ = 0;
