@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/cp437.hpp"
+#include "console/key_sequences.hpp"
 
 namespace zuba {
 
@@ -14,11 +15,9 @@ constexpr std::uint8_t escByte = 0x1b;
 constexpr std::uint8_t bell = 0x07;
 constexpr Key escKey = Key::character(27);
 
-// Modifier bits as xterm and kitty number them: their parameter is 1 plus these.
-using Mods = std::uint8_t;
-constexpr Mods shift = 1;
-constexpr Mods alt = 2;
-constexpr Mods ctrl = 4;
+using modifier::alt;
+using modifier::ctrl;
+using modifier::shift;
 
 bool isSequenceByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7e; }
 bool isFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7e; }
@@ -103,6 +102,9 @@ std::optional<Parameters> parseParameters(std::span<const std::uint8_t> body) {
     return p;
 }
 
+// The event type that kitty gives a key's release, after its modifiers.
+constexpr std::uint32_t kittyRelease = 3;
+
 // None where a modifier is held that the PC keyboard lacks (Super, Hyper,
 // Meta). Caps Lock and Num Lock change no PC key code, so they are ignored.
 std::optional<Mods> modifiers(std::uint32_t parameter) {
@@ -113,39 +115,6 @@ std::optional<Mods> modifiers(std::uint32_t parameter) {
     if ((bits & ~(pcModifiers | lockModifiers)) != 0) return std::nullopt;
     return static_cast<Mods>(bits & pcModifiers);
 }
-
-// A key that a sequence names, before the held modifiers are applied.
-struct NamedKey {
-    enum class Kind : std::uint8_t { Cursor, Function, BackTab };
-    Kind kind = Kind::Cursor;
-    std::uint8_t scan = 0;      // a cursor key's scan code
-    std::uint8_t ctrlScan = 0;  // its scan code with Ctrl; 0 where the PC has none
-    std::uint8_t number = 0;    // a function key's number, 1 to 12
-    Mods implied = 0;           // modifiers that the sequence itself stands for
-};
-
-constexpr NamedKey cursorKey(std::uint8_t scanCode, std::uint8_t ctrlScan = 0) {
-    return {NamedKey::Kind::Cursor, scanCode, ctrlScan, 0, 0};
-}
-constexpr NamedKey functionKey(std::uint8_t number, Mods implied = 0) {
-    return {NamedKey::Kind::Function, 0, 0, number, implied};
-}
-constexpr NamedKey withImplied(NamedKey key, Mods implied) {
-    key.implied = implied;
-    return key;
-}
-
-constexpr NamedKey upKey = cursorKey(scan::up);
-constexpr NamedKey downKey = cursorKey(scan::down);
-constexpr NamedKey rightKey = cursorKey(scan::right, scan::ctrlRight);
-constexpr NamedKey leftKey = cursorKey(scan::left, scan::ctrlLeft);
-constexpr NamedKey homeKey = cursorKey(scan::home, scan::ctrlHome);
-constexpr NamedKey endKey = cursorKey(scan::end, scan::ctrlEnd);
-constexpr NamedKey pageUpKey = cursorKey(scan::pageUp, scan::ctrlPageUp);
-constexpr NamedKey pageDownKey = cursorKey(scan::pageDown, scan::ctrlPageDown);
-constexpr NamedKey insertKey = cursorKey(scan::insert);
-constexpr NamedKey deleteKey = cursorKey(scan::del);
-constexpr NamedKey backTabKey = {NamedKey::Kind::BackTab};
 
 // Alt wins over Ctrl and Ctrl over Shift, as the PC reports them.
 Key functionKeyWith(std::uint8_t number, Mods mods) {
@@ -163,141 +132,100 @@ Key functionKeyWith(std::uint8_t number, Mods mods) {
     return Key::extended(static_cast<std::uint8_t>(first + number - 11));
 }
 
-// Shift alone moves the cursor as the key without it does; a cursor key that
-// the PC gives no code with its modifiers is dropped.
+// Shift alone moves the cursor as the key without it does; a key that the PC
+// gives no code with its modifiers is dropped. A keypad character is typed
+// as it is with Ctrl or Shift, as Enter is.
 std::optional<Key> press(NamedKey key, Mods held) {
     const Mods mods = held | key.implied;
+    const bool ctrlWithoutAlt = (mods & ctrl) && !(mods & alt);
     switch (key.kind) {
-        case NamedKey::Kind::Function: return functionKeyWith(key.number, mods);
+        case NamedKey::Kind::None: return std::nullopt;
+        case NamedKey::Kind::Function: return functionKeyWith(key.code, mods);
         case NamedKey::Kind::BackTab:
             if (mods & (alt | ctrl)) return std::nullopt;
             return Key::extended(scan::shiftTab);
         case NamedKey::Kind::Cursor:
             if (mods & alt) return std::nullopt;
-            if (mods & ctrl) return key.ctrlScan ? std::optional(Key::extended(key.ctrlScan)) : std::nullopt;
-            return Key::extended(key.scan);
+            if (mods & ctrl) return key.ctrlCode ? std::optional(Key::extended(key.ctrlCode)) : std::nullopt;
+            return Key::extended(key.code);
+        case NamedKey::Kind::Character:
+            if (mods & alt) return std::nullopt;
+            return Key::character(key.code);
+        case NamedKey::Kind::Pause: return ctrlWithoutAlt ? std::optional(Key::ctrlBreak()) : std::nullopt;
+        case NamedKey::Kind::PrintScreen:
+            return ctrlWithoutAlt ? std::optional(Key::extended(scan::ctrlPrintScreen)) : std::nullopt;
     }
     return std::nullopt;
 }
 
-std::optional<NamedKey> arrowKey(std::uint8_t letter) {
-    switch (letter | 0x20) {
-        case 'a': return upKey;
-        case 'b': return downKey;
-        case 'c': return rightKey;
-        case 'd': return leftKey;
-        default: return std::nullopt;
+// The modifier parameter that the parameters give in the row's form, 1 for
+// none; nothing where they do not have the form.
+std::optional<std::uint32_t> modifierParameter(const KeySequence& row, const Parameters& p) {
+    const bool xtermModified = p.count == 2 && p.value[0] <= 1;
+    switch (row.form) {
+        case Form::Bare:
+            if (p.count == 0) return 1;
+            break;
+        case Form::Letter:
+            if (p.count == 0) return 1;
+            if (xtermModified) return p.value[1];
+            break;
+        case Form::Modified:
+            if (xtermModified) return p.value[1];
+            break;
+        case Form::Modifier:
+            if (p.count == 1) return p.value[0];
+            break;
+        case Form::Numbered:
+            if (p.count == 1 && p.value[0] == row.number) return 1;
+            if (p.count == 2 && p.value[0] == row.number) return p.value[1];
+            break;
+        case Form::Exactly:
+            if (p.count == 1 && p.value[0] == row.number && p.second[0] == 0) return 1;
+            break;
     }
+    return std::nullopt;
 }
 
-// After ESC [. Bare, 'P' is the Linux console's Pause key, or F1 where the
-// kitty protocol is in use, and 'R' no key at all; with parameters they are
-// F1 and F3. rxvt sends Shift-arrows in lowercase.
-std::optional<NamedKey> csiLetterKey(std::uint8_t final, bool bare, bool keyboardProtocol) {
+// What the decoder knows of where it runs, to pick among rows of the same bytes.
+struct Context {
+    bool keyboardProtocol = false;
+    bool linuxConsole = false;
+
+    bool holds(When when) const {
+        switch (when) {
+            case When::Always: return true;
+            case When::KeyboardProtocol: return keyboardProtocol;
+            case When::LinuxConsole: return linuxConsole;
+        }
+        return false;
+    }
+};
+
+// rxvt ends a key with '^' for Ctrl, '$' for Shift and '@' for both where
+// other terminals put '~' and a modifier parameter.
+std::optional<Mods> rxvtModifiers(std::uint8_t final) {
     switch (final) {
-        case 'A':
-        case 'B':
-        case 'C':
-        case 'D': return arrowKey(final);
-        case 'H': return homeKey;
-        case 'F': return endKey;
-        case 'P': return bare && !keyboardProtocol ? std::nullopt : std::optional(functionKey(1));
-        case 'Q': return functionKey(2);
-        case 'R': return bare ? std::nullopt : std::optional(functionKey(3));
-        case 'S': return functionKey(4);
-        case 'Z': return backTabKey;
-        case 'a':
-        case 'b':
-        case 'c':
-        case 'd':
-            if (!bare) return std::nullopt;
-            return withImplied(*arrowKey(final), shift);
+        case '^': return ctrl;
+        case '$': return shift;
+        case '@': return ctrl | shift;
         default: return std::nullopt;
     }
 }
 
-// After ESC O. rxvt sends Ctrl-arrows in lowercase.
-std::optional<NamedKey> ss3LetterKey(std::uint8_t final) {
-    switch (final) {
-        case 'A':
-        case 'B':
-        case 'C':
-        case 'D': return arrowKey(final);
-        case 'a':
-        case 'b':
-        case 'c':
-        case 'd': return withImplied(*arrowKey(final), ctrl);
-        case 'H': return homeKey;
-        case 'F': return endKey;
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S': return functionKey(static_cast<std::uint8_t>(final - 'P' + 1));
-        default: return std::nullopt;
+// The first row of the table that the sequence matches where the decoder
+// runs, and the modifier parameter it gives.
+struct Match {
+    const KeySequence* row = nullptr;
+    std::uint32_t modifierParameter = 1;
+};
+
+std::optional<Match> findSequence(Introducer introducer, const Parameters& p, std::uint8_t final, Context context) {
+    for (const KeySequence& row : keySequences) {
+        if (row.introducer != introducer || row.final != final || !context.holds(row.when)) continue;
+        if (const std::optional<std::uint32_t> parameter = modifierParameter(row, p)) return Match{&row, *parameter};
     }
-}
-
-// The key of a sequence ending in a letter, bare or as "1;m" with modifiers.
-std::optional<Key> letterSequenceKey(bool ss3, const Parameters& p, std::uint8_t final, Mods held,
-                                     bool keyboardProtocol) {
-    const bool bare = p.count == 0;
-    const bool modified = p.count == 2 && p.value[0] <= 1;
-    if (!bare && !modified) return std::nullopt;
-    const std::optional<Mods> mods = modified ? modifiers(p.value[1]) : Mods{0};
-    const std::optional<NamedKey> key = ss3 ? ss3LetterKey(final) : csiLetterKey(final, bare, keyboardProtocol);
-    if (!mods || !key) return std::nullopt;
-    return press(*key, *mods | held);
-}
-
-// The number in "n ~": the VT220 numbering, with rxvt's and VT220's own
-// numbers for Home and End, and the Linux console's and rxvt's for
-// Shift-F3 to Shift-F10.
-std::optional<NamedKey> numberedKey(std::uint32_t n) {
-    switch (n) {
-        case 1:
-        case 7: return homeKey;
-        case 2: return insertKey;
-        case 3: return deleteKey;
-        case 4:
-        case 8: return endKey;
-        case 5: return pageUpKey;
-        case 6: return pageDownKey;
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15: return functionKey(static_cast<std::uint8_t>(n - 10));
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21: return functionKey(static_cast<std::uint8_t>(n - 11));
-        case 23:
-        case 24: return functionKey(static_cast<std::uint8_t>(n - 12));
-        case 25:
-        case 26: return functionKey(static_cast<std::uint8_t>(n - 22), shift);
-        case 28:
-        case 29: return functionKey(static_cast<std::uint8_t>(n - 23), shift);
-        case 31:
-        case 32:
-        case 33:
-        case 34: return functionKey(static_cast<std::uint8_t>(n - 24), shift);
-        default: return std::nullopt;
-    }
-}
-
-// "n;m ~", or rxvt's "n ^", "n $" and "n @", whose last byte stands for Ctrl,
-// Shift, or both.
-std::optional<Key> numberSequenceKey(const Parameters& p, std::uint8_t final, Mods held) {
-    std::optional<Mods> mods;
-    if (final == '~' && p.count == 1) mods = Mods{0};
-    if (final == '~' && p.count == 2) mods = modifiers(p.value[1]);
-    if (final == '^' && p.count == 1) mods = ctrl;
-    if (final == '$' && p.count == 1) mods = shift;
-    if (final == '@' && p.count == 1) mods = ctrl | shift;
-    const std::optional<NamedKey> key = numberedKey(p.value[0]);
-    if (!mods || !key) return std::nullopt;
-    return press(*key, *mods | held);
+    return std::nullopt;
 }
 
 // kitty numbers the keys without a character (F13 and up, Menu, the keypad,
@@ -311,12 +239,7 @@ bool isTypedCharacter(std::uint32_t code) {
 // A key of the kitty keyboard protocol: its Unicode code, or one from the
 // private use area for keys without a character.
 std::optional<Key> kittyPress(std::uint32_t code, Mods mods) {
-    constexpr std::uint32_t printScreen = 57361;
-    constexpr std::uint32_t pause = 57362;
-    const bool ctrlWithoutAlt = (mods & ctrl) && !(mods & alt);
     switch (code) {
-        case pause: return ctrlWithoutAlt ? std::optional(Key::ctrlBreak()) : std::nullopt;
-        case printScreen: return ctrlWithoutAlt ? std::optional(Key::extended(scan::ctrlPrintScreen)) : std::nullopt;
         case '\t':
             if (mods == 0) return Key::character('\t');
             if (mods == shift) return Key::extended(scan::shiftTab);
@@ -338,29 +261,32 @@ std::optional<Key> kittyPress(std::uint32_t code, Mods mods) {
     return typedCharacter(code);
 }
 
-// "code;mods:event u". Key releases, which only further protocol flags
-// report, are no key presses.
+// "code;mods:event u".
 std::optional<Key> kittyKey(const Parameters& p, Mods held) {
-    constexpr std::uint32_t release = 3;
-    if (p.count == 0 || p.second[1] == release) return std::nullopt;
+    if (p.count == 0 || p.second[1] == kittyRelease) return std::nullopt;
     const std::optional<Mods> mods = modifiers(p.value[1]);
     if (!mods) return std::nullopt;
     return kittyPress(p.value[0], *mods | held);
 }
 
-std::optional<Key> sequenceKey(bool ss3, std::span<const std::uint8_t> body, std::uint8_t final, Mods held,
-                               bool keyboardProtocol) {
+// Releases, which only further kitty protocol flags report, are no key
+// presses; nor is anything with a modifier that the PC keyboard lacks.
+std::optional<Key> sequenceKey(Introducer introducer, std::span<const std::uint8_t> body, std::uint8_t final, Mods held,
+                               Context context) {
     const std::optional<Parameters> p = parseParameters(body);
     if (!p) return std::nullopt;
-    if (ss3) return letterSequenceKey(true, *p, final, held, keyboardProtocol);
-    switch (final) {
-        case '~':
-        case '^':
-        case '$':
-        case '@': return numberSequenceKey(*p, final, held);
-        case 'u': return kittyKey(*p, held);
-        default: return letterSequenceKey(false, *p, final, held, keyboardProtocol);
+    if (const std::optional<Mods> rxvt = rxvtModifiers(final)) {
+        if (p->count != 1) return std::nullopt;
+        final = '~';
+        held |= *rxvt;
     }
+    if (const std::optional<Match> match = findSequence(introducer, *p, final, context)) {
+        const std::optional<Mods> mods = modifiers(match->modifierParameter);
+        if (!mods || p->second[1] == kittyRelease) return std::nullopt;
+        return press(match->row->key, *mods | held);
+    }
+    if (introducer == Introducer::Csi && final == 'u') return kittyKey(*p, held);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -371,18 +297,24 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Millis now, KeyQueue&
     for (const std::uint8_t byte : bytes) step(byte, now, keys);
 }
 
+// A string opener whose string never came was typed with Alt held.
 void KeyDecoder::expire(Millis now, KeyQueue& keys) {
     const std::optional<Millis> due = deadline();
     if (!due || now < *due) return;
     const State was = state_;
+    const std::uint8_t opener = opener_;
     reset();
     if (was == State::Escape) keys.push(escKey);
     if (was == State::AltEscape) {
         keys.push(escKey);
         keys.push(escKey);
     }
+    if (was == State::StringOpener)
+        if (const std::optional<Key> key = altKey(opener)) keys.push(*key);
 }
 
+// A sequence or string waits from its last byte, so one that keeps coming,
+// however long or slow, is dropped whole and none of it becomes keys.
 std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
     switch (state_) {
         // An unfinished UTF-8 character waits without a deadline: terminals
@@ -391,35 +323,38 @@ std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
         case State::Ground:
         case State::Utf8: return std::nullopt;
         case State::Escape:
-        case State::AltEscape: return startedAt_ + escWait;
+        case State::AltEscape:
+        case State::StringOpener: return lastByteAt_ + escWait;
         case State::Csi:
         case State::Ss3:
         case State::LinuxFunction:
         case State::Oversized:
         case State::String:
-        case State::StringEsc: return startedAt_ + sequenceWait;
+        case State::StringEsc: return lastByteAt_ + sequenceWait;
     }
     return std::nullopt;
 }
 
 void KeyDecoder::step(std::uint8_t byte, Millis now, KeyQueue& keys) {
+    lastByteAt_ = now;
     switch (state_) {
-        case State::Ground: ground(byte, now, keys); return;
-        case State::Utf8: utf8(byte, now, keys); return;
-        case State::Escape: escape(byte, now, keys); return;
-        case State::AltEscape: altEscape(byte, now, keys); return;
+        case State::Ground: ground(byte, keys); return;
+        case State::Utf8: utf8(byte, keys); return;
+        case State::Escape: escape(byte, keys); return;
+        case State::AltEscape: altEscape(byte, keys); return;
+        case State::StringOpener: stringOpener(byte, now); return;
         case State::Csi:
         case State::Ss3: sequence(byte, now, keys); return;
-        case State::LinuxFunction: linuxFunction(byte, now, keys); return;
-        case State::Oversized: oversized(byte, now, keys); return;
-        case State::String: string(byte); return;
-        case State::StringEsc: stringEsc(byte, now, keys); return;
+        case State::LinuxFunction: linuxFunction(byte, keys); return;
+        case State::Oversized: oversized(byte, keys); return;
+        case State::String: string(byte, now); return;
+        case State::StringEsc: stringEsc(byte, now); return;
     }
 }
 
-void KeyDecoder::ground(std::uint8_t byte, Millis now, KeyQueue& keys) {
+void KeyDecoder::ground(std::uint8_t byte, KeyQueue& keys) {
     if (byte == escByte) {
-        enter(State::Escape, now);
+        enter(State::Escape);
     } else if (byte >= 0x80) {
         startUtf8(byte);
     } else if (const std::optional<Key> key = plainKey(byte)) {
@@ -448,9 +383,9 @@ void KeyDecoder::startUtf8(std::uint8_t lead) {
     state_ = State::Utf8;
 }
 
-void KeyDecoder::utf8(std::uint8_t byte, Millis now, KeyQueue& keys) {
+void KeyDecoder::utf8(std::uint8_t byte, KeyQueue& keys) {
     if ((byte & 0xc0) != 0x80) {
-        abandon(byte, now, keys);
+        abandon(byte, keys);
         return;
     }
     utf8Char_ = (utf8Char_ << 6) | (byte & 0x3f);
@@ -461,19 +396,19 @@ void KeyDecoder::utf8(std::uint8_t byte, Millis now, KeyQueue& keys) {
     if (valid) keys.push(typedCharacter(c));
 }
 
-void KeyDecoder::escape(std::uint8_t byte, Millis now, KeyQueue& keys) {
+void KeyDecoder::escape(std::uint8_t byte, KeyQueue& keys) {
     switch (byte) {
-        case escByte: enter(State::AltEscape, now); return;
-        case '[': enter(State::Csi, now); return;
-        case 'O': enter(State::Ss3, now); return;
+        case escByte: enter(State::AltEscape); return;
+        case '[': enter(State::Csi); return;
+        case 'O': enter(State::Ss3); return;
         case 'P':
-            enter(State::String, now);
-            controlString_ = true;
-            return;
         case ']':
         case '_':
         case '^':
-        case 'X': enter(State::String, now); return;
+        case 'X':
+            enter(State::StringOpener);
+            opener_ = byte;
+            return;
         case '\t':  // the Linux console's Shift-Tab
             reset();
             keys.push(Key::extended(scan::shiftTab));
@@ -486,29 +421,39 @@ void KeyDecoder::escape(std::uint8_t byte, Millis now, KeyQueue& keys) {
 
 // ESC ESC [ and ESC ESC O are a key with Alt held; before anything else the
 // first ESC was the Esc key and the second starts afresh.
-void KeyDecoder::altEscape(std::uint8_t byte, Millis now, KeyQueue& keys) {
+void KeyDecoder::altEscape(std::uint8_t byte, KeyQueue& keys) {
     if (byte == '[' || byte == 'O') {
-        enter(byte == '[' ? State::Csi : State::Ss3, now);
+        enter(byte == '[' ? State::Csi : State::Ss3);
         alt_ = true;
         return;
     }
     keys.push(escKey);
     state_ = State::Escape;
-    escape(byte, now, keys);
+    escape(byte, keys);
+}
+
+// A terminal sends a string whole, in one burst: a byte within the Esc wait
+// of its opener carries it on. A person's Alt chord is followed by nothing so
+// soon, and expire() makes it the key.
+void KeyDecoder::stringOpener(std::uint8_t byte, Millis now) {
+    const bool controlString = opener_ == 'P';
+    enter(State::String);
+    controlString_ = controlString;
+    string(byte, now);
 }
 
 // A byte that cannot be part of a sequence is a key typed while the sequence
 // was still arriving, or the ESC of a new one: it ends the sequence unfinished.
 void KeyDecoder::sequence(std::uint8_t byte, Millis now, KeyQueue& keys) {
     if (!isSequenceByte(byte)) {
-        abandon(byte, now, keys);
+        abandon(byte, keys);
         return;
     }
     const std::span<const std::uint8_t> body(body_, bodyLength_);
     if (state_ == State::Csi && body.empty() && byte == '[') {
         state_ = State::LinuxFunction;
     } else if (isFinalByte(byte) || (state_ == State::Csi && endsRxvtShiftKey(body, byte))) {
-        finishSequence(byte, keys);
+        finishSequence(byte, now, keys);
     } else if (bodyLength_ == bodyCapacity) {
         state_ = State::Oversized;
     } else {
@@ -516,30 +461,36 @@ void KeyDecoder::sequence(std::uint8_t byte, Millis now, KeyQueue& keys) {
     }
 }
 
-void KeyDecoder::linuxFunction(std::uint8_t byte, Millis now, KeyQueue& keys) {
+void KeyDecoder::linuxFunction(std::uint8_t byte, KeyQueue& keys) {
     if (!isSequenceByte(byte)) {
-        abandon(byte, now, keys);
+        abandon(byte, keys);
         return;
     }
-    const Mods held = alt_ ? alt : 0;
+    const std::optional<Key> key = sequenceKey(Introducer::LinuxFunction, {}, byte, alt_ ? alt : Mods{0},
+                                               Context{keyboardProtocol_, host_ == Host::LinuxConsole});
     reset();
-    if (byte >= 'A' && byte <= 'E') keys.push(functionKeyWith(static_cast<std::uint8_t>(byte - 'A' + 1), held));
+    if (key) keys.push(*key);
 }
 
-void KeyDecoder::oversized(std::uint8_t byte, Millis now, KeyQueue& keys) {
+void KeyDecoder::oversized(std::uint8_t byte, KeyQueue& keys) {
     if (!isSequenceByte(byte)) {
-        abandon(byte, now, keys);
+        abandon(byte, keys);
     } else if (isFinalByte(byte)) {
         reset();
     }
 }
 
-// Strings are replies and carry no keys; of a DCS only its first bytes are
+// Strings are replies and carry no keys: only their terminators end them, BEL
+// or ESC \, and CAN or SUB cut them off. Of a DCS only its first bytes are
 // kept, to read a cursor shape out of it, so any length passes without
 // growing anything.
-void KeyDecoder::string(std::uint8_t byte) {
+void KeyDecoder::string(std::uint8_t byte, Millis now) {
+    constexpr std::uint8_t cancel = 0x18;
+    constexpr std::uint8_t substitute = 0x1a;
     if (byte == bell) {
-        finishString();
+        finishString(now);
+    } else if (byte == cancel || byte == substitute) {
+        reset();
     } else if (byte == escByte) {
         state_ = State::StringEsc;
     } else if (controlString_ && bodyLength_ < bodyCapacity) {
@@ -547,65 +498,68 @@ void KeyDecoder::string(std::uint8_t byte) {
     }
 }
 
-// DECRQSS answers "1 $ r n SP q" for a valid request.
-void KeyDecoder::finishString() {
+// An ESC followed by anything but '\' does not end the string: the string
+// goes on, spoilt, and tells nothing.
+void KeyDecoder::stringEsc(std::uint8_t byte, Millis now) {
+    if (byte == '\\') {
+        finishString(now);
+        return;
+    }
+    state_ = State::String;
+    controlString_ = false;
+    string(byte, now);
+}
+
+// DECRQSS answers "1 $ r n SP q" for a valid request; DECSCUSR has the
+// shapes 0 to 6, and no other may ever be sent back.
+void KeyDecoder::finishString(Millis now) {
+    constexpr int mostShape = 6;
     const std::string_view text(reinterpret_cast<const char*>(body_), bodyLength_);
     constexpr std::string_view valid = "1$r";
     constexpr std::string_view shapeEnd = " q";
-    if (controlString_ && text.starts_with(valid) && text.ends_with(shapeEnd)) {
-        const std::string_view digits = text.substr(valid.size(), text.size() - valid.size() - shapeEnd.size());
-        const bool shapeNumber =
-            !digits.empty() && digits.size() <= 2 &&
-            std::all_of(digits.begin(), digits.end(), [](char c) { return isDigit(static_cast<std::uint8_t>(c)); });
-        if (shapeNumber) {
-            int shape = 0;
-            for (char c : digits) shape = shape * 10 + (c - '0');
-            replies_.cursorShape = shape;
-        }
+    if (controlString_ && expectingReplies(now) && text.size() == valid.size() + 1 + shapeEnd.size() &&
+        text.starts_with(valid) && text.ends_with(shapeEnd)) {
+        const char digit = text[valid.size()];
+        if (digit >= '0' && digit <= '0' + mostShape) replies_.cursorShape = digit - '0';
     }
     reset();
 }
 
-// ESC \ ends a string; an ESC followed by anything else ends it as well and
-// starts a new escape, as terminals treat it.
-void KeyDecoder::stringEsc(std::uint8_t byte, Millis now, KeyQueue& keys) {
-    if (byte == '\\') {
-        finishString();
-        return;
-    }
-    enter(State::Escape, now);
-    escape(byte, now, keys);
-}
-
-void KeyDecoder::abandon(std::uint8_t byte, Millis now, KeyQueue& keys) {
+void KeyDecoder::abandon(std::uint8_t byte, KeyQueue& keys) {
     reset();
-    ground(byte, now, keys);
+    ground(byte, keys);
 }
 
-void KeyDecoder::finishSequence(std::uint8_t final, KeyQueue& keys) {
-    if (state_ == State::Csi) noteReply(final);
-    const std::optional<Key> key =
-        sequenceKey(state_ == State::Ss3, {body_, bodyLength_}, final, alt_ ? alt : Mods{0}, keyboardProtocol_);
+void KeyDecoder::finishSequence(std::uint8_t final, Millis now, KeyQueue& keys) {
+    const Introducer introducer = state_ == State::Ss3 ? Introducer::Ss3 : Introducer::Csi;
+    if (introducer == Introducer::Csi) noteReply(final, now);
+    const std::optional<Key> key = sequenceKey(introducer, {body_, bodyLength_}, final, alt_ ? alt : Mods{0},
+                                               Context{keyboardProtocol_, host_ == Host::LinuxConsole});
     reset();
     if (key) keys.push(*key);
 }
 
-// CSI ? flags u answers the kitty query; CSI ? ... c is DA1.
-void KeyDecoder::noteReply(std::uint8_t final) {
-    if (bodyLength_ == 0 || body_[0] != '?') return;
+// CSI ? flags u answers the kitty query; CSI ? ... c is DA1, the last answer.
+void KeyDecoder::noteReply(std::uint8_t final, Millis now) {
+    if (bodyLength_ == 0 || body_[0] != '?' || !expectingReplies(now)) return;
     if (final == 'u') replies_.keyboardProtocol = true;
-    if (final == 'c') replies_.attributes = true;
+    if (final == 'c') {
+        replies_.attributes = true;
+        repliesOutstanding_ = false;
+    }
 }
 
-void KeyDecoder::enter(State state, Millis now) {
+bool KeyDecoder::expectingReplies(Millis now) const { return repliesOutstanding_ && now < repliesDue_; }
+
+void KeyDecoder::enter(State state) {
     state_ = state;
-    startedAt_ = now;
     bodyLength_ = 0;
 }
 
 void KeyDecoder::reset() {
     state_ = State::Ground;
     alt_ = false;
+    opener_ = 0;
     controlString_ = false;
     bodyLength_ = 0;
     utf8Left_ = 0;

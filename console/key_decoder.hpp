@@ -12,22 +12,35 @@ namespace zuba {
 // Turns the bytes that a terminal sends into PC keys. It does no I/O and reads
 // no clock: bytes come in with the time at which they were read, and expire()
 // tells it that time has passed. A lone Esc stays pending until another byte
-// comes or its wait runs out; a started escape sequence waits longer, and one
-// that never completes is dropped whole, never played back as letters.
+// comes or its wait runs out; a started escape sequence or string waits
+// longer, and one that never completes is dropped whole, never played back as
+// letters. Which sequence is which key is the table in key_sequences.hpp.
 class KeyDecoder {
 public:
     // What the terminal has answered to the console's queries at the start.
     struct Replies {
         bool keyboardProtocol = false;   // it has the kitty keyboard protocol
         bool attributes = false;         // its DA1 reply, the last of the answers, has come
-        std::optional<int> cursorShape;  // the DECSCUSR shape it reported
+        std::optional<int> cursorShape;  // the DECSCUSR shape it reported, 0 to 6
+    };
+
+    // Where the game runs, where the same bytes mean another key.
+    enum class Host : std::uint8_t {
+        AnyTerminal,
+        LinuxConsole,  // a bare CSI P is its Pause key, not st's Delete
     };
 
     using Millis = std::int64_t;  // a monotonic time in milliseconds
 
     static constexpr Millis escWait = 50;         // a lone ESC is the Esc key after this long
-    static constexpr Millis sequenceWait = 1000;  // a started sequence is dropped after this long
+    static constexpr Millis sequenceWait = 1000;  // a started sequence is dropped this long after its last byte
+    // A terminal answers the start's queries within a round trip, well under
+    // this even over a slow remote link; past it, bytes that look like an
+    // answer are someone typing them, and tell nothing.
+    static constexpr Millis replyWait = 1000;
     static constexpr std::size_t longestSequence = 64;
+
+    explicit KeyDecoder(Host host = Host::AnyTerminal) : host_(host) {}
 
     // Decodes the bytes read at `now`, adding finished keys to `keys`.
     void feed(std::span<const std::uint8_t> bytes, Millis now, KeyQueue& keys);
@@ -38,8 +51,15 @@ public:
     // When expire() must be called next, if anything is pending.
     std::optional<Millis> deadline() const;
 
+    // The queries went out at `now`: their answers count until the DA1 reply
+    // comes or replyWait has passed, whichever is first. Before it, nothing
+    // has been asked, and nothing that looks like an answer counts.
+    void expectReplies(Millis now) {
+        repliesOutstanding_ = true;
+        repliesDue_ = now + replyWait;
+    }
     const Replies& replies() const { return replies_; }
-    // The kitty keyboard protocol is in use: a bare CSI P is its F1.
+    // The kitty keyboard protocol is in use: a bare CSI P is its F1, CSI R its F3.
     void useKeyboardProtocol() { keyboardProtocol_ = true; }
 
 private:
@@ -48,12 +68,13 @@ private:
         Utf8,           // inside a multi-byte UTF-8 character
         Escape,         // after ESC
         AltEscape,      // after ESC ESC: an Esc key, or Alt held with a sequence's key
+        StringOpener,   // after ESC P, X, ], _ or ^: a string if more follows at once, else an Alt chord
         Csi,            // inside ESC [ ...
         Ss3,            // inside ESC O ...
-        LinuxFunction,  // after ESC [ [, which the Linux console puts before F1 to F5
+        LinuxFunction,  // after ESC [ [
         Oversized,      // inside a sequence too long to keep, skipped up to its final byte
         String,         // inside an OSC, DCS, APC, PM or SOS string
-        StringEsc,      // ESC seen inside a string: the start of its terminator
+        StringEsc,      // ESC seen inside a string: perhaps the start of its terminator
     };
 
     // ESC, the introducer and the final byte count towards the longest
@@ -61,28 +82,34 @@ private:
     static constexpr std::size_t bodyCapacity = longestSequence - 3;
 
     void step(std::uint8_t byte, Millis now, KeyQueue& keys);
-    void ground(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void ground(std::uint8_t byte, KeyQueue& keys);
     void startUtf8(std::uint8_t lead);
-    void utf8(std::uint8_t byte, Millis now, KeyQueue& keys);
-    void escape(std::uint8_t byte, Millis now, KeyQueue& keys);
-    void altEscape(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void utf8(std::uint8_t byte, KeyQueue& keys);
+    void escape(std::uint8_t byte, KeyQueue& keys);
+    void altEscape(std::uint8_t byte, KeyQueue& keys);
+    void stringOpener(std::uint8_t byte, Millis now);
     void sequence(std::uint8_t byte, Millis now, KeyQueue& keys);
-    void linuxFunction(std::uint8_t byte, Millis now, KeyQueue& keys);
-    void oversized(std::uint8_t byte, Millis now, KeyQueue& keys);
-    void string(std::uint8_t byte);
-    void stringEsc(std::uint8_t byte, Millis now, KeyQueue& keys);
-    void abandon(std::uint8_t byte, Millis now, KeyQueue& keys);
-    void finishSequence(std::uint8_t final, KeyQueue& keys);
-    void noteReply(std::uint8_t final);
-    void finishString();
-    void enter(State state, Millis now);
+    void linuxFunction(std::uint8_t byte, KeyQueue& keys);
+    void oversized(std::uint8_t byte, KeyQueue& keys);
+    void string(std::uint8_t byte, Millis now);
+    void stringEsc(std::uint8_t byte, Millis now);
+    void abandon(std::uint8_t byte, KeyQueue& keys);
+    void finishSequence(std::uint8_t final, Millis now, KeyQueue& keys);
+    void noteReply(std::uint8_t final, Millis now);
+    void finishString(Millis now);
+    bool expectingReplies(Millis now) const;
+    void enter(State state);
     void reset();
 
+    Host host_;
     State state_ = State::Ground;
-    Millis startedAt_ = 0;           // when the pending ESC, sequence or string began
-    bool alt_ = false;               // the sequence had an extra ESC in front: Alt held
-    bool controlString_ = false;     // the string is a DCS, which may be a reply worth reading
-    bool keyboardProtocol_ = false;  // the kitty keyboard protocol is in use
+    Millis lastByteAt_ = 0;            // when the last byte of the pending ESC, sequence or string came
+    bool alt_ = false;                 // the sequence had an extra ESC in front: Alt held
+    std::uint8_t opener_ = 0;          // the byte after ESC that may open a string or be an Alt chord
+    bool controlString_ = false;       // the string is a well-formed DCS so far, which may be a reply worth reading
+    bool keyboardProtocol_ = false;    // the kitty keyboard protocol is in use
+    bool repliesOutstanding_ = false;  // the start's queries went out and have not all been answered
+    Millis repliesDue_ = 0;            // when their answers stop counting
     Replies replies_;
     std::uint8_t body_[bodyCapacity] = {};  // the bytes of a sequence after its introducer
     std::size_t bodyLength_ = 0;

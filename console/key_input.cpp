@@ -4,6 +4,17 @@
 
 namespace zuba {
 
+namespace {
+
+KeyDecoder::Host hostOf(const TerminalIo& io) {
+    return io.features().cursor == TerminalFeatures::Cursor::LinuxConsole ? KeyDecoder::Host::LinuxConsole
+                                                                          : KeyDecoder::Host::AnyTerminal;
+}
+
+}  // namespace
+
+KeyInput::KeyInput(TerminalIo& io) : io_(io), decoded_(io.keysFromTerminal()), decoder_(hostOf(io)) {}
+
 KeyInput::Outcome KeyInput::await(KeyQueue& keys, std::optional<TerminalIo::Micros> wakeBy) {
     std::optional<TerminalIo::Micros> deadline = wakeBy;
     if (decoded_)

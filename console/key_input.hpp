@@ -22,7 +22,7 @@ public:
         Suspend,     // the run was asked to stop for a while
     };
 
-    explicit KeyInput(TerminalIo& io) : io_(io), decoded_(io.keysFromTerminal()) {}
+    explicit KeyInput(TerminalIo& io);
 
     // Whether the keys come from a terminal, which can also answer queries.
     bool fromTerminal() const { return decoded_; }
@@ -36,6 +36,8 @@ public:
     // `deadline` has passed; the keys that come meanwhile are kept.
     void awaitReplies(KeyQueue& keys, TerminalIo::Micros deadline);
 
+    // The terminal has been asked about itself just now: its answers count for a while.
+    void expectReplies() { decoder_.expectReplies(nowMillis()); }
     const KeyDecoder::Replies& replies() const { return decoder_.replies(); }
     void useKeyboardProtocol() { decoder_.useKeyboardProtocol(); }
 

@@ -92,11 +92,14 @@ void TerminalPresenter::draw(bool leaving) {
         renderer_.notice(smallTerminalNotice, io_.size().columns, output_);
     else
         renderer_.frame(*screen_, cursor_, output_);
+    const bool first = !begun_;
     begun_ = true;
     if (!tooSmall) output_.append(beepsPending_, '\a');
     beepsPending_ = 0;
     if (leaving) renderer_.leave(cursor_, output_);
     send();
+    // The first frame carries the queries about the terminal.
+    if (first && input_.fromTerminal()) input_.expectReplies();
     prepareEmergencyRestore();
 }
 

@@ -5,6 +5,7 @@
 //   action & 3   0 feed the bytes; 1 expire, then feed; 2 feed, then expire;
 //                3 expire only (the record has no bytes)
 //   action & 4   take every waiting key out of the queue afterwards
+//   action & 8   the start's queries go out first (expectReplies)
 //   time         how far the clock moves first: 0-127 that many milliseconds,
 //                128-252 steps of 16 ms up to 1984, 253 one past the pending
 //                deadline, 254 one before it, 255 exactly to it
@@ -15,7 +16,9 @@
 //   - no more keys came out than bytes went in, and no key is out of range;
 //   - a reported deadline lies ahead of the clock, expire() before it does
 //     nothing, and expire() at it or later leaves nothing pending and gives
-//     only Esc keys (at most two: ESC ESC waiting);
+//     at most two keys, each an Esc or the Alt chord of a string opener that
+//     no string followed (Alt+P, Alt+X);
+//   - a cursor shape taken from a reply is one of DECSCUSR's, 0 to 6;
 //   - with no deadline, expire() at any later time gives nothing.
 
 #include <cstddef>
@@ -35,6 +38,8 @@ using zuba::KeyQueue;
 using Millis = KeyDecoder::Millis;
 
 constexpr Key escKey = Key::character(27);
+constexpr Key altP = Key::extended(25);
+constexpr Key altX = Key::extended(45);
 
 std::vector<Key> drain(KeyQueue& keys) {
     std::vector<Key> taken;
@@ -80,7 +85,7 @@ void checkTiming(const KeyDecoder& decoder, Millis now) {
         expired.expire(when, keys);
         ZUBA_REQUIRE(!expired.deadline().has_value());
         ZUBA_REQUIRE(keys.size() <= 2);
-        for (const Key key : drain(keys)) ZUBA_REQUIRE(key == escKey);
+        for (const Key key : drain(keys)) ZUBA_REQUIRE(key == escKey || key == altP || key == altX);
         // Nothing is left to come out later either.
         expired.expire(when + 1'000'000, keys);
         ZUBA_REQUIRE(keys.empty());
@@ -104,6 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         now = advanced(input.byte(), now, whole.deadline());
         const int kind = action & 3;
         const auto chunk = kind == 3 ? std::span<const std::uint8_t>{} : input.bytes(input.byte());
+
+        if (action & 8) {
+            whole.expectReplies(now);
+            single.expectReplies(now);
+        }
 
         if (kind == 1 || kind == 3) {
             whole.expire(now, wholeKeys);
@@ -133,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZUBA_REQUIRE(whole.replies().keyboardProtocol == single.replies().keyboardProtocol);
         ZUBA_REQUIRE(whole.replies().attributes == single.replies().attributes);
         ZUBA_REQUIRE(whole.replies().cursorShape == single.replies().cursorShape);
+        ZUBA_REQUIRE(whole.replies().cursorShape.value_or(0) >= 0 && whole.replies().cursorShape.value_or(0) <= 6);
         checkTiming(whole, now);
 
         if (action & 4) {

@@ -310,6 +310,21 @@ TEST(TerminalReplies, TheEndWaitsForTheAnswersSoThatNoneReachesTheShell) {
     EXPECT_FALSE(on.terminal.inputLeft());
 }
 
+// A terminal that never answered: what looks like an answer, typed long
+// after the start, is nobody's reply and changes nothing.
+TEST(TerminalReplies, CountOnlyWhileTheStartsQueriesAreOutstanding) {
+    ConsoleOn on;
+    on.console.pollKey();
+    on.terminal.type("\x1b[?1u\x1bP1$r3 q\x1b\\", 5000);
+    on.terminal.type("\x1b[P", 5100);  // Delete, as st sends it, where the kitty protocol is not in use
+    EXPECT_TRUE(on.console.pollKey().empty()) << "no answer is a key";
+    EXPECT_EQ(on.console.pollKey(), std::string_view("\0\x53", 2));
+    EXPECT_TRUE(endsTheRun([&] { on.console.endProgram(); }));
+    const std::string& out = on.terminal.written();
+    EXPECT_EQ(out.find("\x1b[>1u"), std::string::npos) << "the keyboard protocol stays off";
+    EXPECT_EQ(out.find("\x1b[3 q"), std::string::npos) << "the late shape is not given back";
+}
+
 TEST(SmallTerminal, ShowsTheNoticeAndKeepsTheKeysUntilTheGameFits) {
     ConsoleOn on;
     on.terminal.resize({24, 80});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/key_sequences.hpp"
 
 namespace zuba {
 
@@ -33,20 +36,28 @@ constexpr Key ext(std::uint8_t scanCode) { return Key::extended(scanCode); }
 constexpr Key esc = Key::character(27);
 constexpr Key foreign = Key::foreign();
 
-// Shows control and non-ASCII bytes by name or number, so a failure says what
-// the terminal sent.
+// Shows control and non-ASCII bytes as C escapes, ESC as \e, so that a
+// test's name and a failure say what the terminal sent.
 std::string visible(std::string_view bytes) {
     std::string out;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0x1b) {
-            out += "<ESC>";
-        } else if (byte < 0x20 || byte >= 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", byte);
-            out += hex;
-        } else {
-            out += c;
+        switch (byte) {
+            case 0x1b: out += "\\e"; break;
+            case '\a': out += "\\a"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (byte < 0x20 || byte >= 0x7f) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+                    out += hex;
+                } else {
+                    out += c;
+                }
         }
     }
     return out;
@@ -79,16 +90,39 @@ Keys joined(Keys first, const Keys& second) {
     return first;
 }
 
+// How the decoder is set up for a case: on any terminal, with the kitty
+// keyboard protocol in use, or on the Linux console.
+enum class Where : std::uint8_t { AnyTerminal, KeyboardProtocol, LinuxConsole };
+
+KeyDecoder decoderFor(Where setup) {
+    KeyDecoder decoder(setup == Where::LinuxConsole ? KeyDecoder::Host::LinuxConsole : KeyDecoder::Host::AnyTerminal);
+    if (setup == Where::KeyboardProtocol) decoder.useKeyboardProtocol();
+    return decoder;
+}
+
 struct Case {
     std::string bytes;
     Keys keys;
+    Where setup = Where::AnyTerminal;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << visible(c.bytes);
+    if (c.setup == Where::KeyboardProtocol) *out << " with the kitty protocol";
+    if (c.setup == Where::LinuxConsole) *out << " on the Linux console";
+}
+
+Case onKittyProtocol(std::string bytes, Keys keys) {
+    return {std::move(bytes), std::move(keys), Where::KeyboardProtocol};
+}
+Case onLinuxConsole(std::string bytes, Keys keys) { return {std::move(bytes), std::move(keys), Where::LinuxConsole}; }
 
 // A CSI of exactly `length` bytes that is Ctrl-Left, padded with leading zeros.
 std::string ctrlLeftOfLength(std::size_t length) { return "\033[" + std::string(length - 6, '0') + "1;5D"; }
 
-// What terminals send for keys, each read whole. Every row is complete: it
-// leaves nothing pending.
+// What terminals send for keys, each read whole, written down from the
+// terminals' own documentation and from key presses seen in them (not from
+// the decoder's table). Every row is complete: it leaves nothing pending.
 const std::vector<Case>& terminalCases() {
     static const std::vector<Case> cases = {
         // Plain bytes, the same on every terminal.
@@ -109,6 +143,8 @@ const std::vector<Case>& terminalCases() {
         {"\033[C", {ext(77)}},
         {"\033[D", {ext(75)}},
         {"\033OA", {ext(72)}},
+        {"\033OB", {ext(80)}},
+        {"\033OC", {ext(77)}},
         {"\033OD", {ext(75)}},
         {"\033[H", {ext(71)}},
         {"\033[F", {ext(79)}},
@@ -149,6 +185,8 @@ const std::vector<Case>& terminalCases() {
         {"\033[24~", {ext(134)}},
         {"\033[1;2P", {ext(84)}},
         {"\033[1;2R", {ext(86)}},
+        {"\033[1;5R", {ext(96)}},
+        {"\033[R", {}},
         {"\033[1;2S", {ext(87)}},
         {"\033[15;2~", {ext(88)}},
         {"\033[21;2~", {ext(93)}},
@@ -232,7 +270,45 @@ const std::vector<Case>& terminalCases() {
         {"\033[8364u", {foreign}},
         {"\033[57376u", {}},
         {"\033[57363u", {}},
-        {"\033[57399u", {}},
+
+        // kitty with its protocol on: the keypad's own codes, Num Lock on (the
+        // lock's bit 128 in the modifiers) or off.
+        {"\033[57399u", {ch('0')}},
+        {"\033[57400u", {ch('1')}},
+        {"\033[57401u", {ch('2')}},
+        {"\033[57402u", {ch('3')}},
+        {"\033[57403u", {ch('4')}},
+        {"\033[57403;129u", {ch('4')}},
+        {"\033[57404u", {ch('5')}},
+        {"\033[57405u", {ch('6')}},
+        {"\033[57406u", {ch('7')}},
+        {"\033[57407u", {ch('8')}},
+        {"\033[57408u", {ch('9')}},
+        {"\033[57409u", {ch('.')}},
+        {"\033[57410u", {ch('/')}},
+        {"\033[57411u", {ch('*')}},
+        {"\033[57412u", {ch('-')}},
+        {"\033[57413u", {ch('+')}},
+        {"\033[57414u", {ch(13)}},
+        {"\033[57415u", {ch('=')}},
+        {"\033[57408;2u", {ch('9')}},
+        {"\033[57400;3u", {}},
+        {"\033[57417u", {ext(75)}},
+        {"\033[57418u", {ext(77)}},
+        {"\033[57419u", {ext(72)}},
+        {"\033[57420u", {ext(80)}},
+        {"\033[57421u", {ext(73)}},
+        {"\033[57422u", {ext(81)}},
+        {"\033[57423u", {ext(71)}},
+        {"\033[57424u", {ext(79)}},
+        {"\033[57425u", {ext(82)}},
+        {"\033[57426u", {ext(83)}},
+        {"\033[57417;5u", {ext(115)}},
+        {"\033[57424;5u", {ext(117)}},
+        {"\033[57419;5u", {}},
+        {"\033[57417;3u", {}},
+        {"\033[57417;1:3u", {}},
+        {"\033[57427u", {}},
         {"\033[1u", {}},
         {"\033[55296u", {}},
         {"\033[1114112u", {}},
@@ -298,8 +374,30 @@ const std::vector<Case>& terminalCases() {
         {"\033[34~", {ext(93)}},
         {"\033\t", {ext(15)}},
         {"\033[G", {}},
-        {"\033[P", {}},
         {"\033\033[[A", {ext(104)}},
+
+        // st 0.9, TERM st-256color, seen in its default numeric keypad mode.
+        {"\033[4h", {ext(82)}},
+        {"\033[4l", {ext(82)}},
+        // Its End CSI 4~ is tmux's above; its Ctrl-Home is CSI H, the same as Home.
+        {"\033[P", {ext(83)}},
+        {"\033[J", {ext(117)}},
+        {"\033[K", {ext(79)}},
+        {"\033[2J", {ext(71)}},
+        {"\033[L", {}},
+        {"\033[M", {}},
+        {"\033[4;5h", {}},
+        {"\033[3J", {}},
+
+        // konsole 22.12: F1 to F4 with a modifier as SS3 and the modifier digit.
+        {"\033O2P", {ext(84)}},
+        {"\033O5P", {ext(94)}},
+        {"\033O5Q", {ext(95)}},
+        {"\033O5R", {ext(96)}},
+        {"\033O5S", {ext(97)}},
+        {"\033O3S", {ext(107)}},
+        {"\033O6R", {ext(96)}},
+        {"\033O9P", {}},
     };
     return cases;
 }
@@ -333,7 +431,12 @@ const std::vector<Case>& hardCases() {
          "k",
          {ch('k')}},
         {"\033_Gi=1;OK\033\\\033[A", {ext(72)}},
-        {"\033]0;title\033[A", {ext(72)}},
+        // Inside a string an ESC that does not end it stays in it.
+        {"\033]0;title\033[A\007\033[B", {ext(80)}},
+        {"\033P1$r\0334 q\033\\k", {ch('k')}},
+        {"\033P1$r2 q\033\033\\k", {ch('k')}},
+        {"\033]0;title\030k", {ch('k')}},
+        {"\033_Gi=1;\003\032k", {ch('k')}},
 
         // A byte that cannot belong to a sequence ends it and counts as typed.
         {"\033[1;\003", {ch(3)}},
@@ -420,31 +523,93 @@ const std::vector<Case>& hardCases() {
     return cases;
 }
 
-std::vector<Case> allCases() {
-    std::vector<Case> cases = terminalCases();
-    cases.insert(cases.end(), hardCases().begin(), hardCases().end());
+// Where the same bytes are another key: with the kitty protocol in use, and
+// on the Linux console.
+const std::vector<Case>& setupCases() {
+    static const std::vector<Case> cases = {
+        // kitty 0.26 with its protocol on: F1 to F4 without their SS3.
+        onKittyProtocol("\033[P", {ext(59)}),
+        onKittyProtocol("\033[Q", {ext(60)}),
+        onKittyProtocol("\033[R", {ext(61)}),
+        onKittyProtocol("\033[S", {ext(62)}),
+        onKittyProtocol("\033[1;5P", {ext(94)}),
+        onKittyProtocol("\033[4h", {ext(82)}),
+        // The Linux console: its Pause key, and no key of st's.
+        onLinuxConsole("\033[P", {}),
+        onLinuxConsole("\033[R", {}),
+        onLinuxConsole("\033[[A", {ext(59)}),
+        onLinuxConsole("\033[3~", {ext(83)}),
+    };
     return cases;
 }
 
-void expectDecodedInOneRead(const Case& c) {
-    KeyDecoder decoder;
-    EXPECT_EQ(feed(decoder, c.bytes, 0), c.keys) << "bytes " << visible(c.bytes);
-    EXPECT_FALSE(decoder.deadline().has_value()) << "left pending after " << visible(c.bytes);
+std::vector<Case> allCases() {
+    std::vector<Case> cases = terminalCases();
+    cases.insert(cases.end(), hardCases().begin(), hardCases().end());
+    cases.insert(cases.end(), setupCases().begin(), setupCases().end());
+    return cases;
 }
 
-TEST(KeyDecoder, DecodesWhatTerminalsSend) {
-    for (const Case& c : terminalCases()) expectDecodedInOneRead(c);
+class KeyDecoderCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderCase, DecodesInOneRead) {
+    const Case& c = GetParam();
+    KeyDecoder decoder = decoderFor(c.setup);
+    EXPECT_EQ(feed(decoder, c.bytes, 0), c.keys);
+    EXPECT_FALSE(decoder.deadline().has_value()) << "left pending";
 }
 
-TEST(KeyDecoder, DecodesRepliesBrokenInputAndLimits) {
-    for (const Case& c : hardCases()) expectDecodedInOneRead(c);
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderCase, ::testing::ValuesIn(terminalCases()));
+INSTANTIATE_TEST_SUITE_P(RepliesBrokenInputAndLimits, KeyDecoderCase, ::testing::ValuesIn(hardCases()));
+INSTANTIATE_TEST_SUITE_P(Setups, KeyDecoderCase, ::testing::ValuesIn(setupCases()));
+
+// The bytes that a row of the table stands for, with Ctrl where it takes a
+// modifier: what a terminal sends for that key.
+std::string bytesOfRow(const KeySequence& row) {
+    std::string bytes = row.introducer == Introducer::Ss3             ? "\033O"
+                        : row.introducer == Introducer::LinuxFunction ? "\033[["
+                                                                      : "\033[";
+    if (row.form == Form::Modified) bytes += "1;5";
+    if (row.form == Form::Modifier) bytes += "5";
+    if (row.form == Form::Numbered || row.form == Form::Exactly) bytes += std::to_string(row.number);
+    bytes += static_cast<char>(row.final);
+    return bytes;
+}
+
+Where setupOfRow(const KeySequence& row) {
+    switch (row.when) {
+        case When::Always: return Where::AnyTerminal;
+        case When::KeyboardProtocol: return Where::KeyboardProtocol;
+        case When::LinuxConsole: return Where::LinuxConsole;
+    }
+    return Where::AnyTerminal;
+}
+
+// Each row of the table is met by a sequence of the hand-written cases above,
+// whose key was written down apart from the table, and decodes to that key:
+// a row that an earlier one hides, or a row without a real sequence to
+// check it, fails here.
+TEST(KeySequenceTable, EveryRowDecodesAsARealSequenceOfTheCases) {
+    const std::vector<Case> cases = allCases();
+    for (const KeySequence& row : keySequences) {
+        const std::string bytes = bytesOfRow(row);
+        const Where setup = setupOfRow(row);
+        const auto found = std::find_if(cases.begin(), cases.end(),
+                                        [&](const Case& c) { return c.bytes == bytes && c.setup == setup; });
+        if (found == cases.end()) {
+            ADD_FAILURE() << "no case for the row of " << visible(bytes) << " (" << row.source << ")";
+            continue;
+        }
+        KeyDecoder decoder = decoderFor(setup);
+        EXPECT_EQ(feed(decoder, bytes, 0), found->keys) << visible(bytes) << " (" << row.source << ")";
+    }
 }
 
 // Reads may end anywhere; within a sequence's wait the pieces join.
 TEST(KeyDecoder, JoinsInputTornAtAnyByte) {
     for (const Case& c : allCases()) {
         for (std::size_t split = 1; split < c.bytes.size(); ++split) {
-            KeyDecoder decoder;
+            KeyDecoder decoder = decoderFor(c.setup);
             const std::string_view bytes = c.bytes;
             const Keys before = feed(decoder, bytes.substr(0, split), 0);
             const Keys after = feed(decoder, bytes.substr(split), 10);
@@ -455,7 +620,7 @@ TEST(KeyDecoder, JoinsInputTornAtAnyByte) {
 
 TEST(KeyDecoder, JoinsInputReadOneByteAtATime) {
     for (const Case& c : allCases()) {
-        KeyDecoder decoder;
+        KeyDecoder decoder = decoderFor(c.setup);
         Keys keys;
         for (std::size_t i = 0; i < c.bytes.size(); ++i)
             keys = joined(keys, feed(decoder, c.bytes.substr(i, 1), static_cast<Millis>(i)));
@@ -465,7 +630,8 @@ TEST(KeyDecoder, JoinsInputReadOneByteAtATime) {
 
 // One read may hold several keys, of any kinds, back to back.
 TEST(KeyDecoder, DecodesEveryPairOfInputsInOneRead) {
-    const std::vector<Case> cases = allCases();
+    std::vector<Case> cases = terminalCases();
+    cases.insert(cases.end(), hardCases().begin(), hardCases().end());
     for (const Case& first : cases) {
         for (const Case& second : cases) {
             KeyDecoder decoder;
@@ -511,6 +677,18 @@ struct Script {
     std::vector<Step> steps;
 };
 
+void play(const Script& script) {
+    KeyDecoder decoder;
+    for (std::size_t i = 0; i < script.steps.size(); ++i) {
+        const Step& step = script.steps[i];
+        const Keys keys = step.bytes ? feed(decoder, *step.bytes, step.at) : expire(decoder, step.at);
+        const std::string where = script.name + ", step " + std::to_string(i + 1) + " at " + std::to_string(step.at) +
+                                  " ms" + (step.bytes ? ", bytes " + visible(*step.bytes) : std::string(", no bytes"));
+        EXPECT_EQ(keys, step.keys) << where;
+        EXPECT_EQ(decoder.deadline(), step.deadline) << where;
+    }
+}
+
 TEST(KeyDecoder, ResolvesPendingInputAsTimePasses) {
     const std::vector<Script> scripts = {
         // A lone ESC is the Esc key once 50 ms pass without another byte.
@@ -527,11 +705,11 @@ TEST(KeyDecoder, ResolvesPendingInputAsTimePasses) {
         {"an Esc key read with time to spare",
          {readAt(0, "\033", {}, 50), idleUntil(5000, {esc}), idleUntil(6000, {})}},
 
-        // A started sequence waits up to 1 s, counted from its ESC [ or ESC O.
+        // A started sequence waits up to 1 s, counted from its last byte.
         {"CSI torn 200 ms apart", {readAt(0, "\033[1;", {}, 1000), readAt(200, "5D", {ext(115)})}},
         {"CSI torn into many reads",
-         {readAt(0, "\033", {}, 50), readAt(30, "[", {}, 1030), readAt(400, "1;5", {}, 1030),
-          readAt(900, "D", {ext(115)})}},
+         {readAt(0, "\033", {}, 50), readAt(30, "[", {}, 1030), readAt(400, "1;5", {}, 1400),
+          readAt(1300, "D", {ext(115)})}},
         {"Alt-F1 torn after its ESC ESC [", {readAt(0, "\033\033[", {}, 1000), readAt(200, "11~", {ext(104)})}},
         {"CSI that never completes",
          {readAt(0, "\033[1;5", {}, 1000), idleUntil(999, {}, 1000), idleUntil(1000, {}),
@@ -549,6 +727,9 @@ TEST(KeyDecoder, ResolvesPendingInputAsTimePasses) {
         {"string terminator torn",
          {readAt(0, "\033]11;rgb:0000/0000/0000\033", {}, 1000), readAt(5, "\\", {}), readAt(6, "k", {ch('k')})}},
         {"DCS reply torn", {readAt(0, "\033P1$r", {}, 1000), readAt(300, "2 q\033\\", {})}},
+        {"DCS reply torn after its opener",
+         {readAt(0, "\033P", {}, 50), readAt(30, "1$r2 q\033\\", {}), readAt(40, "k", {ch('k')})}},
+        {"DCS reply torn between ESC and P", {readAt(0, "\033", {}, 50), readAt(20, "P1$r2 q\033\\k", {ch('k')})}},
 
         // An unfinished UTF-8 character waits without a deadline.
         {"two-byte character torn", {readAt(0, "\xc3", {}), readAt(5, "\xa4", {ch(132)})}},
@@ -557,18 +738,62 @@ TEST(KeyDecoder, ResolvesPendingInputAsTimePasses) {
         {"character torn long ago",
          {readAt(0, "\xc3", {}), idleUntil(100'000, {}), readAt(100'000, "\x96", {ch(153)})}},
     };
-    for (const Script& script : scripts) {
-        KeyDecoder decoder;
-        for (std::size_t i = 0; i < script.steps.size(); ++i) {
-            const Step& step = script.steps[i];
-            const Keys keys = step.bytes ? feed(decoder, *step.bytes, step.at) : expire(decoder, step.at);
-            const std::string where = script.name + ", step " + std::to_string(i + 1) + " at " +
-                                      std::to_string(step.at) + " ms" +
-                                      (step.bytes ? ", bytes " + visible(*step.bytes) : std::string(", no bytes"));
-            EXPECT_EQ(keys, step.keys) << where;
-            EXPECT_EQ(decoder.deadline(), step.deadline) << where;
-        }
-    }
+    for (const Script& script : scripts) play(script);
+}
+
+// Alt with Shift+P, Shift+X, ], _ or ^ sends the bytes that open a string.
+// A terminal sends a string in one burst; what follows a person's chord comes
+// later, and is keys, the chord itself too where the PC has it.
+TEST(KeyDecoder, KeepsEveryKeyAfterAnAltChordThatOpensAString) {
+    const std::vector<Script> scripts = {
+        {"Alt+Shift+P then Ctrl-C",
+         {readAt(0, "\033P", {}, 50), idleUntil(50, {ext(25)}), readAt(100, "\003", {ch(3)})}},
+        {"Alt+Shift+X then a key read after the wait",
+         {readAt(0, "\033X", {}, 50), readAt(60, "k", {ext(45), ch('k')})}},
+        {"Alt+] then keys", {readAt(0, "\033]", {}, 50), readAt(70, "1\r", {ch('1'), ch(13)})}},
+        {"Alt+_ then Ctrl-C", {readAt(0, "\033_", {}, 50), readAt(51, "\003", {ch(3)})}},
+        {"Alt+^ then a key", {readAt(0, "\033^", {}, 50), idleUntil(50, {}), readAt(300, "k", {ch('k')})}},
+        {"Alt+Shift+P twice",
+         {readAt(0, "\033P", {}, 50), readAt(200, "\033P", {ext(25)}, 250), idleUntil(250, {ext(25)})}},
+        {"Esc then Alt+Shift+P", {readAt(0, "\033\033P", {esc}, 50), idleUntil(50, {ext(25)})}},
+        {"a string that goes on at once", {readAt(0, "\033P", {}, 50), readAt(49, "x", {}, 1049)}},
+    };
+    for (const Script& script : scripts) play(script);
+}
+
+// A sequence or string that keeps coming is dropped whole however long it
+// takes; keys typed after one that has died still come, after the wait.
+TEST(KeyDecoder, DropsLongAndSlowSequencesAndStringsWhole) {
+    const std::vector<Script> scripts = {
+        {"CSI arriving over seconds",
+         {readAt(0, "\033[1", {}, 1000), readAt(800, "1", {}, 1800), readAt(1600, "1", {}, 2600),
+          readAt(2400, ";5", {}, 3400), readAt(3200, "~", {}), readAt(3300, "k", {ch('k')})}},
+        {"oversized CSI arriving over seconds",
+         {readAt(0, "\033[" + std::string(100, '1'), {}, 1000), readAt(900, std::string(100, '2'), {}, 1900),
+          readAt(1800, "3~", {}), readAt(1801, "k", {ch('k')})}},
+        {"OSC arriving over seconds",
+         {readAt(0, "\033]11;", {}, 1000), readAt(600, "rgb:00", {}, 1600), readAt(1200, "00/0000", {}, 2200),
+          readAt(2100, "/0000\a", {}), readAt(2101, "k", {ch('k')})}},
+        {"DCS whose terminator comes late",
+         {readAt(0, "\033P1$r2 q\033", {}, 1000), readAt(999, "\\", {}), readAt(1000, "k", {ch('k')})}},
+        {"a malformed reply with an ESC inside",
+         {readAt(0, "\033P1$r\0334 q", {}, 1000), readAt(10, "\033\\", {}), readAt(20, "k", {ch('k')})}},
+        {"keys after a dead fragment",
+         {readAt(0, "\033[1", {}, 1000), readAt(500, "2", {}, 1500), idleUntil(1500, {}),
+          readAt(1600, "k1", {ch('k'), ch('1')})}},
+        {"keys after a dead string",
+         {readAt(0, "\033]0;ti", {}, 1000), idleUntil(1000, {}), readAt(1000, "\003", {ch(3)})}},
+    };
+    for (const Script& script : scripts) play(script);
+
+    // Megabytes of an unterminated string in reads of 64 KiB, 100 ms apart.
+    KeyDecoder decoder;
+    EXPECT_EQ(feed(decoder, "\033]0;", 0), Keys{});
+    const std::string chunk(std::size_t{64} * 1024, 'x');
+    Millis at = 0;
+    for (int i = 0; i < 48; ++i) EXPECT_EQ(feed(decoder, chunk, at += 100), Keys{}) << "read " << i;
+    EXPECT_EQ(feed(decoder, "\a", at += 100), Keys{});
+    EXPECT_FALSE(decoder.deadline().has_value());
 }
 
 }  // namespace
@@ -600,7 +825,8 @@ TEST(KeyDecoderReplies, TellTheKittyProtocolTheCursorShapeAndTheLastAnswer) {
     };
     for (const ReplyCase& c : cases) {
         KeyDecoder decoder;
-        const Keys keys = feed(decoder, c.bytes, 0);
+        decoder.expectReplies(0);
+        const Keys keys = feed(decoder, c.bytes, 10);
         EXPECT_EQ(decoder.replies().keyboardProtocol, c.keyboardProtocol) << visible(c.bytes);
         EXPECT_EQ(decoder.replies().attributes, c.attributes) << visible(c.bytes);
         EXPECT_EQ(decoder.replies().cursorShape, c.cursorShape) << visible(c.bytes);
@@ -610,11 +836,51 @@ TEST(KeyDecoderReplies, TellTheKittyProtocolTheCursorShapeAndTheLastAnswer) {
     }
 }
 
-TEST(KeyDecoderReplies, BareCsiPIsF1OnlyWithTheKittyProtocol) {
-    KeyDecoder decoder;
-    EXPECT_EQ(feed(decoder, "\x1b[P", 0), Keys{});
-    decoder.useKeyboardProtocol();
-    EXPECT_EQ(feed(decoder, "\x1b[P", 0), Keys{ext(scan::f1)});
+// Replies count only while the start's queries are outstanding: from when
+// they went out until the DA1 answer or the reply wait, whichever is first.
+// Past that, the same bytes are someone typing them: no key, and no answer.
+TEST(KeyDecoderReplies, CountOnlyWhileTheQueriesAreOutstanding) {
+    struct WindowCase {
+        const char* name;
+        Millis sentAt;
+        std::vector<std::pair<Millis, std::string>> reads;
+        bool keyboardProtocol;
+        bool attributes;
+        std::optional<int> cursorShape;
+    };
+    const std::string kitty = "\x1b[?1u";
+    const std::string da1 = "\x1b[?62;22c";
+    const std::string shape = "\x1bP1$r3 q\x1b\\";
+    const WindowCase cases[] = {
+        {"all in one burst", 1000, {{1030, shape + kitty + da1}}, true, true, 3},
+        {"each in a read of its own", 1000, {{1010, shape}, {1020, kitty}, {1999, da1}}, true, true, 3},
+        {"a terminal that never answered, typed long after", 1000, {{5000, kitty + shape + da1}}, false, false, {}},
+        {"just past the wait", 1000, {{1000 + KeyDecoder::replyWait, kitty}}, false, false, {}},
+        {"after the DA1 answer", 1000, {{1010, da1}, {1020, kitty + shape}}, false, true, {}},
+        {"a second DA1 after the first", 1000, {{1010, da1}, {9000, "\x1b[?6c"}}, false, true, {}},
+    };
+    for (const WindowCase& c : cases) {
+        KeyDecoder decoder;
+        decoder.expectReplies(c.sentAt);
+        for (const auto& [at, bytes] : c.reads) EXPECT_EQ(feed(decoder, bytes, at), Keys{}) << c.name;
+        EXPECT_EQ(decoder.replies().keyboardProtocol, c.keyboardProtocol) << c.name;
+        EXPECT_EQ(decoder.replies().attributes, c.attributes) << c.name;
+        EXPECT_EQ(decoder.replies().cursorShape, c.cursorShape) << c.name;
+    }
+}
+
+// DECSCUSR knows the shapes 0 to 6; any other reported shape would be sent
+// back to the terminal at the end, so none is taken.
+TEST(KeyDecoderReplies, TakeOnlyACursorShapeFromZeroToSix) {
+    const std::pair<std::string, std::optional<int>> cases[] = {
+        {"0", 0}, {"1", 1}, {"6", 6}, {"7", {}}, {"9", {}}, {"99", {}}, {"06", {}}, {"", {}}, {"2;3", {}},
+    };
+    for (const auto& [digits, shape] : cases) {
+        KeyDecoder decoder;
+        decoder.expectReplies(0);
+        EXPECT_EQ(feed(decoder, "\x1bP1$r" + digits + " q\x1b\\", 10), Keys{}) << digits;
+        EXPECT_EQ(decoder.replies().cursorShape, shape) << "shape " << digits;
+    }
 }
 
 }  // namespace
