@@ -116,3 +116,16 @@ test('keys the browser keeps are left to it', async () => {
   assert.deepEqual(await page.evaluate(() => window.kept), ['KeyX']);
   await context.close();
 });
+
+test('the mute switch silences the bell', async () => {
+  const {context, page} = await atNamePrompt();
+  await page.check('#mute');
+  await type(page, ['ArrowUp', 'ArrowDown']);
+  await page.waitForTimeout(50);
+  assert.equal(await page.evaluate(() => window.beeps), 0);
+  await page.uncheck('#mute');
+  await type(page, ['ArrowUp']);
+  await page.waitForTimeout(50);
+  assert.equal(await page.evaluate(() => window.beeps), 1);
+  await context.close();
+});

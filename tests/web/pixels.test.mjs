@@ -105,3 +105,24 @@ test('the cursor is an underline of two pixel rows, and after Insert the lower h
   assert.notEqual(block.colour, '000000');
   await context.close();
 });
+
+test('a typed character draws only the cells that changed', async () => {
+  const {context, page} = await openRecordedGame(browser, origin);
+  await pressKey(page, 'x');
+  await waitForDrawn(page, 'your name :');
+  await page.evaluate(() => {
+    window.glyphsDrawn = 0;
+    const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+    CanvasRenderingContext2D.prototype.drawImage = function(...args) {
+      ++window.glyphsDrawn;
+      return drawImage.apply(this, args);
+    };
+  });
+  await pressKey(page, 'a');
+  await waitForDrawn(page, 'your name : a');
+  // The new character, and the cursor's cell once or twice as it blinks
+  // meanwhile; a screen drawn whole would be 2000.
+  const drawnCells = await page.evaluate(() => window.glyphsDrawn);
+  assert.ok(drawnCells >= 1 && drawnCells <= 3, `${drawnCells} cells drawn`);
+  await context.close();
+});
