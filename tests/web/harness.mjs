@@ -47,11 +47,12 @@ export async function launchBrowser() {
   return chromium.launch({executablePath: chromiumPath(), args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
 }
 
-// A port of its own for each test file, from the range these tests use.
+// A port of its own for each test file, which node's runner runs side by
+// side, from the range these tests use.
+const ports = {golden: 18100, pixels: 18101, keys: 18102, touch: 18103, site: 18104, bench: 18105};
 export function portFor(name) {
-  let sum = 0;
-  for (const c of name) sum = (sum * 31 + c.charCodeAt(0)) % 100;
-  return 18100 + sum;
+  if (!ports[name]) throw new Error(`no port for ${name}`);
+  return ports[name];
 }
 
 // A page of the site with the watch on it; `problems` lists what went wrong.
