@@ -345,6 +345,9 @@ function fit() {
 
 document.body.classList.toggle('touch', touchScreen);
 document.getElementById('touch-keys').addEventListener('click', onTap);
+// A tap on the page's keys leaves the focus where it was, so that the system
+// keyboard of a typed line stays up.
+document.getElementById('touch-keys').addEventListener('mousedown', function(event) { event.preventDefault(); });
 canvas.addEventListener('click', function() { if (touchScreen) followTypedLine(); });
 typing.addEventListener('input', onTyping);
 window.addEventListener('keydown', onKeyDown);
