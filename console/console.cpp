@@ -318,7 +318,7 @@ void Console::send() {
 
 void Console::presentSnapshot() {
     output_.clear();
-    appendSnapshot(screen_, output_);
+    appendSnapshot(screen_, cursorLook(), output_);
     if (output_ == lastSnapshot_) return;
     if (!io_.write(output_)) {
         screenGone_ = true;
