@@ -265,6 +265,15 @@ TEST(Snapshots, OnePerChangedScreenWhenTheScreenIsNoTerminal) {
     EXPECT_EQ(on.terminal.written(), "  first\n\f\n  first\n\n\xc3\xa4\n\f\n");
 }
 
+TEST(Snapshots, ATypedLineShowsItsCursorAfterThePrompt) {
+    ConsoleOn on(false, false);
+    on.terminal.type("ab\r");
+    on.console.setColor(14);
+    on.console.inputLine("? ");
+    on.console.pollKey();
+    EXPECT_EQ(on.terminal.written(), "{14}? {_}\n\f\n{14}? ab\n\f\n") << "the cursor is hidden once the line is read";
+}
+
 TEST(Frames, OneWritePerWaitAndNothingWhenNothingChanged) {
     ConsoleOn on;
     on.console.printLine("hello");

@@ -43,10 +43,11 @@ TEST(SceneRunner, TitleNameEntryAndHome) {
     game.play(std::string(toHome) + "2" + "1" + "k");
     const std::string& record = game.terminal.written();
     EXPECT_NE(
-        record.find("    This is ZUBA VERSION 1.0\n    Come to play with me !\n\n    Press any key to continue.\n\f\n"),
+        record.find(
+            "    {1}This is ZUBA VERSION 1.0\n    Come to play with me !\n\n    Press any key to continue.\n\f\n"),
         std::string::npos);
-    EXPECT_NE(record.find("\n\n   your name :\n\f\n"), std::string::npos) << record;
-    EXPECT_NE(record.find("     You are at home.\n"), std::string::npos);
+    EXPECT_NE(record.find("\n\n   {2}your name : {_}\n\f\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("     {10}You are at home.\n"), std::string::npos);
     EXPECT_EQ(game.runner.shownScene(), SceneId::name_entry) << "k starts again at the name entry";
     EXPECT_EQ(game.runner.lastAnswer(), "Matikainen");
     EXPECT_EQ(game.console.screen().colour(), 2);
@@ -61,7 +62,8 @@ TEST(SceneRunner, ContinuePromptDropsEveryKeyButLowerCaseKAndE) {
     EXPECT_EQ(game.row(6), "       SOLOOOOOONGGG");
     EXPECT_EQ(game.console.screen().at(6, 8).colour, 14) << "the farewell keeps the prompt's yellow";
     const std::string& record = game.terminal.written();
-    const std::string prompt = "\n\n\n\n   Haluatko jatkaa (K/E)\n\f\n";
+    const std::string prompt = "\n\n\n\n   {14}Haluatko jatkaa (K/E)\n\f\n";
+    ASSERT_NE(record.find(prompt), std::string::npos) << record;
     EXPECT_EQ(record.find(prompt), record.rfind(prompt)) << "dropped keys redraw nothing";
 }
 
