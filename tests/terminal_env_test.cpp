@@ -34,9 +34,9 @@ struct Seen {
 // What the terminals set in their programs' environments, by default, as
 // their own sources, binaries and manuals on Debian 12 show (xterm 379:
 // XTERM_VERSION as `xterm -version` prints it; urxvt 9.30, st 0.9, zutty
-// 0.14, mlterm 3.9.0, alacritty 0.11.0: the strings their binaries set;
-// kitty 0.26.5: child.py), and as konsole 22.12.3, gnome-terminal 3.46.8
-// and tmux 3.3a were seen to set them.
+// 0.14, mlterm 3.9.0, alacritty 0.11.0: the strings their binaries set,
+// and mlterm's TERM as it was seen set; kitty 0.26.5: child.py), and as
+// konsole 22.12.3, gnome-terminal 3.46.8 and tmux 3.3a were seen to set them.
 const Seen seen[] = {
     {"xterm 379",
      {.term = "xterm", .xtermVersion = "XTerm(379)"},
@@ -54,7 +54,10 @@ const Seen seen[] = {
      {.term = "xterm-kitty", .colorterm = "truecolor", .kittyWindowId = "1"},
      {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
     {"st 0.9", {.term = "st-256color"}, {.colours = Colours::Palette256, .cursorColour = true}},
-    {"mlterm 3.9.0",
+    {"mlterm 3.9.0, TERM from Debian's settings for it",
+     {.term = "mlterm", .mlterm = "3.9.0"},
+     {.colours = Colours::TrueColour, .background = Background::Palette256, .cursorColour = true}},
+    {"mlterm 3.9.0 with its built-in TERM",
      {.term = "xterm", .mlterm = "3.9.0"},
      {.colours = Colours::TrueColour, .background = Background::Palette256, .cursorColour = true}},
     {"zutty 0.14, which names itself nowhere", {.term = "xterm-256color"}, {.colours = Colours::Palette256}},
