@@ -98,8 +98,10 @@ bool drawsBlink(Family family) {
 }
 
 // An OSC that a terminal does not know may show as text (the Linux console
-// prints it), so only the terminals known to take OSC 12 and OSC 112 get
-// them; tmux takes them and passes the colour on to its own terminal.
+// prints it), so only the terminals known to take OSC 12 get it; tmux takes
+// it and passes the colour on to its own terminal. urxvt 9.30 ignores OSC
+// 112 and keeps the last colour after the game, but without OSC 12 its
+// cursor takes its text colour, in its default colours black on black.
 bool coloursTheCursor(Family family) {
     return family != Family::Unknown && family != Family::Dumb && family != Family::LinuxConsole;
 }
