@@ -9,6 +9,7 @@
 #include "app/front_end.hpp"
 #include "fake_terminal.hpp"
 #include "screen_text.hpp"
+#include "vt_replay.hpp"
 
 namespace zuba {
 namespace {
@@ -23,8 +24,8 @@ struct ConsoleOn {
     FakeTerminal terminal;
     std::unique_ptr<Presenter> presenter = presenterFor(terminal);
     Console console{*presenter};
-    explicit ConsoleOn(bool keysFromTerminal = true, bool screenIsTerminal = true)
-        : terminal(keysFromTerminal, screenIsTerminal) {}
+    explicit ConsoleOn(bool keysFromTerminal = true, bool screenIsTerminal = true, TerminalFeatures features = {})
+        : terminal(keysFromTerminal, screenIsTerminal, features) {}
 };
 
 template <typename Operation>
@@ -332,6 +333,31 @@ TEST(TerminalReplies, CountOnlyWhileTheStartsQueriesAreOutstanding) {
     const std::string& out = on.terminal.written();
     EXPECT_EQ(out.find("\x1b[>1u"), std::string::npos) << "the keyboard protocol stays off";
     EXPECT_EQ(out.find("\x1b[3 q"), std::string::npos) << "the late shape is not given back";
+}
+
+// Where the terminal cannot blink, the game blinks the cells itself at the
+// PC's rate, waking for it only while a blinking cell is on the screen.
+TEST(EmulatedBlink, WakesOnlyWhileABlinkingCellShows) {
+    ConsoleOn on(true, true, {.blink = TerminalFeatures::Blink::Emulated});
+    on.console.printLine("still");
+    on.console.pollKey();
+    on.console.pollKey();
+    EXPECT_EQ(on.terminal.now(), 0) << "a still screen waits with no deadline";
+
+    on.console.setColor(18);
+    on.console.printLine("blink");
+    on.console.pollKey();
+    EXPECT_NE(on.terminal.written().find("blink"), std::string::npos) << "shown first";
+    EXPECT_EQ(on.terminal.now(), blinkPhaseMicroseconds) << "woken at the blink's turn";
+    testing::VtReplay hidden;
+    hidden.feed(on.terminal.written());
+    EXPECT_EQ(hidden.at(2, 1).character, ' ') << "the second half hides it";
+    EXPECT_EQ(hidden.at(1, 1).character, 's') << "the still text stays";
+    on.console.pollKey();
+    EXPECT_EQ(on.terminal.now(), 2 * blinkPhaseMicroseconds);
+    testing::VtReplay shownAgain;
+    shownAgain.feed(on.terminal.written());
+    EXPECT_EQ(shownAgain.at(2, 1).character, 'b');
 }
 
 TEST(SmallTerminal, ShowsTheNoticeAndKeepsTheKeysUntilTheGameFits) {
