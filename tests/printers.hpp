@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "app/scene_table.hpp"
@@ -28,20 +29,27 @@ inline void PrintTo(SceneId id, std::ostream* out) {
     }
 }
 
-// A key text with its control characters and code 0 spelled out.
-inline void PrintTo(const KeyText& key, std::ostream* out) {
-    *out << '"';
-    for (char c : key.view()) {
+namespace testing {
+
+// Bytes in double quotes with every control character, code 0 and every
+// byte past ASCII spelled out in hexadecimal, on one line.
+inline std::string visibleBytes(std::string_view bytes) {
+    std::string shown = "\"";
+    for (char c : bytes) {
         const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 || code >= 0x7f) {
+        if (code < 0x20 || code >= 0x7f || c == '"' || c == '\\') {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
-            *out << escaped;
+            shown += escaped;
         } else {
-            *out << c;
+            shown += c;
         }
     }
-    *out << '"';
+    return shown + '"';
 }
+
+}  // namespace testing
+
+inline void PrintTo(const KeyText& key, std::ostream* out) { *out << testing::visibleBytes(key.view()); }
 
 }  // namespace zuba

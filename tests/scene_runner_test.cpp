@@ -76,7 +76,7 @@ TEST(SceneRunner, ContinuePromptDropsEveryKeyButLowerCaseKAndE) {
 // go on from the continue prompt to the name entry.
 TEST(SceneRunner, AnyKeyWaitTakesEveryKindOfKeyAndDoesNotHandItOn) {
     for (const std::string_view key : {std::string_view("\x1b[15~"), std::string_view("k"), std::string_view("\r")}) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(key)));
+        SCOPED_TRACE(testing::visibleBytes(key));
         Game game;
         game.play(std::string(toHome) + "2" + std::string(key));
         EXPECT_EQ(game.runner.shownScene(), SceneId::continue_prompt);
