@@ -33,13 +33,15 @@ TEST(RunProgram, AMegabyteGoesInWhileItComesOut) {
     EXPECT_TRUE(run.output == input) << run.output.size() << " of " << input.size() << " bytes came back";
 }
 
-// A megabyte of keys, game over after game over with the continue prompt
-// refusing a couple of hundred keys each time, and a record of megabytes.
-TEST(EndToEndMegabyteOfKeys, EveryGameOverIsRecordedAndTheRunEndsWithTheFarewell) {
+// A quarter of a megabyte of keys, four times what a pipe holds, game over
+// after game over with the continue prompt refusing a couple of hundred keys
+// each time, and a record of more than half a megabyte. (Every key costs the
+// game a snapshot to compare, so more keys would only slow the sanitizer build.)
+TEST(EndToEndQuarterMegabyteOfKeys, EveryGameOverIsRecordedAndTheRunEndsWithTheFarewell) {
     const std::string refused(200, 'K');
     std::string keys = "x\r\r\r";
     int gameOvers = 0;
-    for (; keys.size() < megabyte; ++gameOvers) keys += "2x" + refused + "k\r\r\r";
+    for (; keys.size() < megabyte / 4; ++gameOvers) keys += "2x" + refused + "k\r\r\r";
     keys += "2xe";
     ++gameOvers;
     const Finished run = runProgram({gameBinary}, keys, environ, 60s);
@@ -47,6 +49,7 @@ TEST(EndToEndMegabyteOfKeys, EveryGameOverIsRecordedAndTheRunEndsWithTheFarewell
     EXPECT_EQ(occurrences(run.output, "\n\n\n\n   Haluatko jatkaa (K/E)\n\f\n"), static_cast<std::size_t>(gameOvers))
         << "one continue prompt for each game over, never drawn again for a refused key";
     EXPECT_TRUE(run.output.ends_with("\n\n\n\n\n       SOLOOOOOONGGG\n\f\n"));
+    EXPECT_GT(run.output.size(), megabyte / 2);
 }
 
 }  // namespace
