@@ -171,6 +171,7 @@ TEST(LineEditor, EnterEndsTheLineAndGivesOverwriteModeBack) {
 
 TEST(LineEditor, CtrlCAndCtrlBreakBreak) {
     for (Key key : {ctrl('C'), Key::ctrlBreak()}) {
+        SCOPED_TRACE(::testing::PrintToString(key));
         Editing e;
         e.feed(typed("ab") + std::vector{key});
         EXPECT_EQ(e.last, LineEditor::Outcome::Break);
