@@ -29,6 +29,16 @@ inline void PrintTo(SceneId id, std::ostream* out) {
     }
 }
 
+inline void PrintTo(SceneWait::Kind kind, std::ostream* out) {
+    switch (kind) {
+        case SceneWait::Kind::Menu: *out << "menu"; return;
+        case SceneWait::Kind::AnyKey: *out << "any key"; return;
+        case SceneWait::Kind::StraightOn: *out << "straight on"; return;
+        case SceneWait::Kind::EndOfRun: *out << "end of run"; return;
+    }
+    *out << "wait " << static_cast<int>(kind);
+}
+
 namespace testing {
 
 // Bytes in double quotes with every control character, code 0 and every
