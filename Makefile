@@ -1,14 +1,15 @@
 # The two ways in: `make play` builds the game and starts it, `make test`
 # checks the tree's format and lint, builds the game three ways (g++, g++
 # with the sanitizers, clang++) and runs every test in each build, then
-# builds and checks the Debian package, and plays the browser edition
-# (`make web`) in headless Chromium. `make bench`, `make bench-web`,
+# builds and checks the Debian package, plays the game in nine real
+# terminal emulators under Xvfb (`make test-terminals`) and plays the browser
+# edition (`make web`) in headless Chromium. `make bench`, `make bench-web`,
 # `make fuzz` and `make soak` measure and try the game harder; none of them
 # is part of `make test`. Every build is a preset of CMakePresets.json.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play build test lint test-release test-sanitize test-clang test-package test-web package bench bench-web fuzz soak web clean
+.PHONY: play build test lint test-release test-sanitize test-clang test-package test-terminals test-web package bench bench-web fuzz soak web clean
 
 play: build
 	./build/zuba
@@ -17,7 +18,7 @@ build:
 	cmake --preset play
 	cmake --build --preset play -j $(JOBS)
 
-test: lint test-release test-sanitize test-clang test-package test-web
+test: lint test-release test-sanitize test-clang test-package test-terminals test-web
 
 lint:
 	scripts/ensure-tools
@@ -37,6 +38,12 @@ package:
 
 test-package: package
 	tests/package_check build-package/zuba_$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_*.deb
+
+test-terminals:
+	scripts/ensure-tools
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target zuba
+	tests/terminals/run build/zuba build/terminals
 
 # The browser edition as a static site in build-web/site. emcc's link step
 # runs node, which must find its modules in Debian's module folder.

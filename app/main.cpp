@@ -1,14 +1,17 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 
+#include "app/arguments.hpp"
 #include "app/front_end.hpp"
 #include "app/scene_table.hpp"
 #include "console/console.hpp"
 #include "console/posix_terminal.hpp"
 #include "engine/scene_runner.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+    if (const std::optional<int> status = zuba::replyToCommandLine(argc, argv)) return *status;
     try {
         zuba::PosixTerminal terminal;
         const std::unique_ptr<zuba::Presenter> presenter = zuba::presenterFor(terminal);

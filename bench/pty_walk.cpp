@@ -14,6 +14,7 @@
 //   --idle-after I    after the frame of key I (counted from 0), wait with no key
 //   --idle-seconds S  for S seconds (10), measuring the program's processor time
 //   --transcript F    write every byte the program sent to the file F
+//   --term T          the program's TERM (xterm-256color)
 //   --start-only      measure the start alone: after the first frame, end the
 //                     program with SIGTERM; KEYS may then be empty
 //
@@ -141,6 +142,7 @@ struct Options {
     std::optional<std::size_t> idleAfter;
     Nanos idle = 10'000'000'000;
     std::string transcript;
+    std::string term = "xterm-256color";
     std::vector<std::string> keys;
     std::vector<char*> program;
 };
@@ -166,6 +168,8 @@ Options parseOptions(int argc, char** argv) {
             options.startOnly = true;
         else if (arg == "--transcript")
             options.transcript = value();
+        else if (arg == "--term")
+            options.term = value();
         else if (!arg.starts_with("--") && options.keys.empty())
             options.keys = parseKeys(arg);
         else
@@ -312,16 +316,20 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
 
     // The program's environment: this one, with a 256-colour terminal that
-    // speaks UTF-8 and no claim of direct colour.
+    // speaks UTF-8 and no claim of direct colour, and none of the variables
+    // by which terminals name themselves.
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry = *e;
         if (entry.starts_with("TERM=") || entry.starts_with("COLORTERM=") || entry.starts_with("LC_") ||
-            entry.starts_with("LANG=") || entry.starts_with("LINES=") || entry.starts_with("COLUMNS="))
+            entry.starts_with("LANG=") || entry.starts_with("LINES=") || entry.starts_with("COLUMNS=") ||
+            entry.starts_with("TMUX=") || entry.starts_with("XTERM_VERSION=") || entry.starts_with("VTE_VERSION=") ||
+            entry.starts_with("KONSOLE_VERSION=") || entry.starts_with("KITTY_WINDOW_ID=") ||
+            entry.starts_with("ALACRITTY_WINDOW_ID=") || entry.starts_with("MLTERM="))
             continue;
         environment.emplace_back(entry);
     }
-    environment.emplace_back("TERM=xterm-256color");
+    environment.emplace_back("TERM=" + options.term);
     environment.emplace_back("LC_ALL=C.UTF-8");
     std::vector<char*> envp;
     envp.reserve(environment.size() + 1);

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "console/terminal_env.hpp"
+
 namespace zuba {
 
 namespace {
@@ -115,15 +117,17 @@ bool placesTheCursor() {
 }
 
 TerminalFeatures featuresFromEnvironment() {
-    TerminalFeatures features;
-    const std::string_view term = environment("TERM");
-    const std::string_view colorterm = environment("COLORTERM");
-    if (colorterm == "truecolor" || colorterm == "24bit")
-        features.colours = TerminalFeatures::Colours::TrueColour;
-    else if (term.find("256color") != std::string_view::npos)
-        features.colours = TerminalFeatures::Colours::Palette256;
-    if (term == "linux") features.cursor = TerminalFeatures::Cursor::LinuxConsole;
-    return features;
+    return terminalFeatures({
+        .term = environment("TERM"),
+        .colorterm = environment("COLORTERM"),
+        .xtermVersion = environment("XTERM_VERSION"),
+        .vteVersion = environment("VTE_VERSION"),
+        .konsoleVersion = environment("KONSOLE_VERSION"),
+        .kittyWindowId = environment("KITTY_WINDOW_ID"),
+        .alacrittyWindowId = environment("ALACRITTY_WINDOW_ID"),
+        .mlterm = environment("MLTERM"),
+        .tmux = environment("TMUX"),
+    });
 }
 
 timespec monotonicNow() {

@@ -31,10 +31,10 @@ void RecordPresenter::end(const Screen& screen, CursorLook place) {
     io_.restore();
 }
 
-void RecordPresenter::writeSnapshot(const Screen& screen, CursorLook /*cursor*/) {
+void RecordPresenter::writeSnapshot(const Screen& screen, CursorLook cursor) {
     if (gone_) return;
     output_.clear();
-    appendSnapshot(screen, output_);
+    appendSnapshot(screen, cursor, output_);
     if (output_ == lastSnapshot_) return;
     if (!io_.write(output_)) {
         gone_ = true;

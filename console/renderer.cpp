@@ -1,7 +1,5 @@
 #include "console/renderer.hpp"
 
-#include <charconv>
-
 #include "console/cp437.hpp"
 #include "console/palette.hpp"
 
@@ -18,12 +16,6 @@ constexpr bool looksTheSame(Cell a, Cell b) {
     return a == b;
 }
 
-void appendNumber(int value, std::string& out) {
-    char digits[12];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
-}
-
 constexpr int sgrForeground(std::uint8_t colour) {
     const int pc = colour & 15;
     // The PC numbers its colours blue first; SGR numbers them red first.
@@ -33,39 +25,73 @@ constexpr int sgrForeground(std::uint8_t colour) {
 
 constexpr bool blinks(std::uint8_t colour) { return colour >= 16; }
 
-constexpr std::string_view syncBegin = "\x1b[?2026h";
-constexpr std::string_view syncEnd = "\x1b[?2026l";
+// What the terminal writes in after SGR 0: its own colours, which no cell of
+// the game has.
+constexpr std::uint8_t terminalsOwnColours = 0xFF;
+
 // A frame this short is a few cells of one row, which the terminal takes in
 // one read and cannot show half drawn; its bracket would cost more than it.
 constexpr std::size_t shortestSynchronizedFrame = 24;
 // A diff this short cannot lose to erasing the display and drawing afresh.
 constexpr std::size_t shortestDiffWorthRedrawing = 256;
 
+int lastRowWithText(const std::array<Screen::Row, screenRows>& cells) {
+    for (int r = screenRows; r >= 1; --r)
+        for (const Cell& cell : cells[r - 1])
+            if (!looksBlank(cell)) return r;
+    return 0;
+}
+
 }  // namespace
+
+bool hasBlinkingCell(const Screen& screen) {
+    for (int r = 1; r <= screenRows; ++r)
+        for (const Cell& cell : screen.row(r))
+            if (blinks(cell.colour) && !looksBlank(cell)) return true;
+    return false;
+}
 
 // A frame that changes nothing sends nothing, not even the bracket.
 template <typename Draw>
 void Renderer::synchronized(std::string& out, Draw draw) {
     const std::size_t mark = out.size();
-    out += syncBegin;
+    out += control::synchronizedBegin;
     const std::size_t body = out.size();
     draw();
     const std::size_t length = out.size() - body;
     if (length >= shortestSynchronizedFrame) {
-        out += syncEnd;
+        out += control::synchronizedEnd;
     } else {
-        out.erase(mark, syncBegin.size());
+        out.erase(mark, control::synchronizedBegin.size());
     }
 }
 
 void Renderer::frame(const Screen& screen, CursorLook cursor, std::string& out) {
+    takeModel(screen);
+    composeWanted();
     synchronized(out, [&] {
         enterModes(out);
         if (!pictureKnown_) clearPicture(out);
         noticeShown_ = false;
-        drawCheapest(screen, out);
+        drawCheapest(out);
         placeCursor(cursor, out);
     });
+}
+
+void Renderer::takeModel(const Screen& screen) {
+    for (int r = 1; r <= screenRows; ++r) model_[r - 1] = screen.row(r);
+}
+
+// Where the game blinks, a blinking cell is its text in the steady colour,
+// or a blank, by the phase; SGR 5 is never sent there.
+void Renderer::composeWanted() {
+    wanted_ = model_;
+    if (!emulatesBlink()) return;
+    for (Screen::Row& row : wanted_)
+        for (Cell& cell : row)
+            if (blinks(cell.colour))
+                cell =
+                    Cell{blinkShown_ ? cell.character : std::uint8_t{' '}, static_cast<std::uint8_t>(cell.colour & 15)};
 }
 
 void Renderer::notice(std::string_view text, int columns, std::string& out) {
@@ -95,28 +121,33 @@ void Renderer::notice(std::string_view text, int columns, std::string& out) {
 // game goes on: nothing waits for the replies.
 void Renderer::enterModes(std::string& out) {
     if (!modesEntered_) {
-        out += "\x1b[?1036s\x1b[?1036h";
+        control::saveMetaSendsEscape(out);
+        control::setMetaSendsEscape(out);
         ++modesVersion_;
         if (!queriesSent_) {
-            if (features_.cursor == TerminalFeatures::Cursor::Decscusr) out += "\x1bP$q q\x1b\\";
-            out += "\x1b[?u\x1b[c";
+            if (features_.cursor == TerminalFeatures::Cursor::Decscusr) control::decrqssCursorShape(out);
+            control::askKittyFlags(out);
+            control::da1(out);
             queriesSent_ = true;
         }
         modesEntered_ = true;
     }
     if (keyboardProtocol_ && !flagsPushed_) {
-        out += "\x1b[>1u";
+        control::pushKittyFlags(out);
         flagsPushed_ = true;
         ++modesVersion_;
     }
 }
 
 void Renderer::clearPicture(std::string& out) {
-    out += "\x1b[?7l\x1b[?25l\x1b[0;";
-    appendForeground(7, out);
-    out += ';';
-    appendBackground(out);
-    out += "m\x1b[2J";
+    control::autowrapOff(out);
+    control::hideCursor(out);
+    control::Sgr sgr(out);
+    sgr.reset();
+    addForeground(sgr, 7);
+    addBackground(sgr);
+    sgr.end();
+    control::edDisplay(out);
     shown_ = Shown{};
     for (Screen::Row& r : shown_.cells) r.fill(Cell{' ', 7});
     pictureKnown_ = true;
@@ -125,10 +156,10 @@ void Renderer::clearPicture(std::string& out) {
 
 // The diff against what the terminal shows, or the display erased and drawn
 // afresh, whichever is shorter: after a new scene the second often wins.
-void Renderer::drawCheapest(const Screen& screen, std::string& out) {
+void Renderer::drawCheapest(std::string& out) {
     const std::size_t mark = out.size();
     Shown diffed = shown_;
-    drawDiff(diffed, screen, out);
+    drawDiff(diffed, wanted_, out);
     if (out.size() - mark < shortestDiffWorthRedrawing) {
         shown_ = diffed;
         return;
@@ -136,8 +167,9 @@ void Renderer::drawCheapest(const Screen& screen, std::string& out) {
 
     Shown cleared = shown_;
     for (Screen::Row& r : cleared.cells) r.fill(Cell{' ', 7});
-    fresh_.assign("\x1b[2J");
-    drawDiff(cleared, screen, fresh_);
+    fresh_.clear();
+    control::edDisplay(fresh_);
+    drawDiff(cleared, wanted_, fresh_);
 
     if (fresh_.size() < out.size() - mark) {
         out.resize(mark);
@@ -149,15 +181,9 @@ void Renderer::drawCheapest(const Screen& screen, std::string& out) {
 }
 
 // Rows below the last one with text are erased at once, with ED.
-void Renderer::drawDiff(Shown& shown, const Screen& screen, std::string& out) const {
-    int lastTextRow = 0;
-    for (int r = screenRows; r >= 1 && lastTextRow == 0; --r)
-        for (const Cell& cell : screen.row(r))
-            if (!looksBlank(cell)) {
-                lastTextRow = r;
-                break;
-            }
-    for (int r = 1; r <= lastTextRow; ++r) drawRow(shown, screen.row(r), r, out);
+void Renderer::drawDiff(Shown& shown, const Picture& wanted, std::string& out) const {
+    const int lastTextRow = lastRowWithText(wanted);
+    for (int r = 1; r <= lastTextRow; ++r) drawRow(shown, wanted[r - 1], r, out);
     for (int r = lastTextRow + 1; r <= screenRows; ++r) {
         const Screen::Row& row = shown.cells[r - 1];
         int firstShown = 0;
@@ -165,8 +191,8 @@ void Renderer::drawDiff(Shown& shown, const Screen& screen, std::string& out) co
             if (!looksBlank(row[c - 1])) firstShown = c;
         if (firstShown == 0) continue;
         moveTo(shown, r, firstShown, out);
-        out += "\x1b[J";
-        for (int below = r; below <= screenRows; ++below) shown.cells[below - 1] = screen.row(below);
+        control::edBelow(out);
+        for (int below = r; below <= screenRows; ++below) shown.cells[below - 1] = wanted[below - 1];
         break;
     }
 }
@@ -194,7 +220,7 @@ void Renderer::drawRow(Shown& shown, const Screen::Row& row, int rowNumber, std:
     if (lastLeft - firstLeft < 2) {
         for (int c = firstLeft; c <= lastLeft; ++c) putCell(shown, Cell{' ', shown.colour}, out);
     } else {
-        out += "\x1b[K";
+        control::el(out);
     }
     for (int c = firstLeft; c <= screenColumns; ++c) cells[c - 1] = row[c - 1];
 }
@@ -205,12 +231,6 @@ constexpr int digitsOf(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 
 // CSI n and a final byte, with n left out where it is 1.
 constexpr int relativeMoveLength(int n) { return 3 + (n > 1 ? digitsOf(n) : 0); }
-
-void appendRelativeMove(int n, char final, std::string& out) {
-    out += "\x1b[";
-    if (n > 1) appendNumber(n, out);
-    out += final;
-}
 
 }  // namespace
 
@@ -229,8 +249,10 @@ void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const
         }
     };
     // Writing the cells from `from` up to the column again, where they show
-    // in the colour in force; too dear where one does not.
+    // in the colour in force; too dear where one does not, and always in the
+    // terminal's own colours, whose background differs from the picture's.
     const auto rewriteLength = [&](int from) {
+        if (shown.colour == terminalsOwnColours) return cost;
         int length = 0;
         for (int c = from; c < column && length < cost; ++c) {
             const Cell cell = shown.cells[row - 1][c - 1];
@@ -259,37 +281,29 @@ void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const
         consider(Way::NewLines, 2 * (row - shown.row) + across);
     }
     switch (best) {
-        case Way::Cup:
-            out += "\x1b[";
-            appendNumber(row, out);
-            if (column > 1) {
-                out += ';';
-                appendNumber(column, out);
-            }
-            out += 'H';
-            break;
-        case Way::Forward: appendRelativeMove(column - shown.column, 'C', out); break;
+        case Way::Cup: control::cup(row, column, out); break;
+        case Way::Forward: control::cuf(column - shown.column, out); break;
         case Way::Rewrite:
             for (int c = shown.column; c < column; ++c) {
                 const Cell cell = shown.cells[row - 1][c - 1];
                 out += looksBlank(cell) ? std::string_view(" ") : cp437::glyph(cell.character);
             }
             break;
-        case Way::Back: appendRelativeMove(shown.column - column, 'D', out); break;
+        case Way::Back: control::cub(shown.column - column, out); break;
         case Way::Return:
-            out += '\r';
-            if (column > 1) appendRelativeMove(column - 1, 'C', out);
+            control::cr(out);
+            if (column > 1) control::cuf(column - 1, out);
             break;
-        case Way::Down: appendRelativeMove(row - shown.row, 'B', out); break;
+        case Way::Down: control::cud(row - shown.row, out); break;
         case Way::ReturnDown:
-            out += '\r';
-            appendRelativeMove(row - shown.row, 'B', out);
+            control::cr(out);
+            control::cud(row - shown.row, out);
             break;
         case Way::NewLines:
             // CR LF reaches column 1 of the next row whether or not the
             // terminal turns LF into CR LF itself; it never scrolls, as the
             // cursor never goes below row 25 and the terminal has as many.
-            for (int r = shown.row; r < row; ++r) out += "\r\n";
+            for (int r = shown.row; r < row; ++r) control::crlf(out);
             shown.row = row;
             shown.column = 1;
             moveTo(shown, row, column, out);
@@ -301,44 +315,41 @@ void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const
 
 void Renderer::setColour(Shown& shown, std::uint8_t colour, std::string& out) const {
     if (colour == shown.colour) return;
-    out += "\x1b[";
-    const bool foregroundChanges = (colour & 15) != (shown.colour & 15);
+    control::Sgr sgr(out);
     if (blinks(colour) != blinks(shown.colour)) {
-        out += blinks(colour) ? "5" : "25";
-        if (foregroundChanges) out += ';';
+        if (blinks(colour))
+            sgr.blink();
+        else
+            sgr.steady();
     }
-    if (foregroundChanges) appendForeground(colour, out);
-    out += 'm';
+    if ((colour & 15) != (shown.colour & 15)) addForeground(sgr, colour);
+    sgr.end();
     shown.colour = colour;
 }
 
-void Renderer::appendForeground(std::uint8_t colour, std::string& out) const {
+void Renderer::addForeground(control::Sgr& sgr, std::uint8_t colour) const {
     const std::uint8_t pc = colour & 15;
     switch (features_.colours) {
-        case TerminalFeatures::Colours::Basic: appendNumber(sgrForeground(pc), out); return;
-        case TerminalFeatures::Colours::Palette256:
-            out += "38;5;";
-            appendNumber(palette::nearest256[pc], out);
-            return;
-        case TerminalFeatures::Colours::TrueColour: {
-            const palette::Rgb rgb = palette::vga[pc];
-            out += "38;2;";
-            appendNumber(rgb.r, out);
-            out += ';';
-            appendNumber(rgb.g, out);
-            out += ';';
-            appendNumber(rgb.b, out);
-            return;
-        }
+        case TerminalFeatures::Colours::Basic: sgr.foreground(sgrForeground(pc)); return;
+        case TerminalFeatures::Colours::Palette256: sgr.foreground256(palette::nearest256[pc]); return;
+        case TerminalFeatures::Colours::TrueColour: sgr.foregroundRgb(palette::vga[pc]); return;
     }
 }
 
-// The background is black whatever the terminal's own colours are.
-void Renderer::appendBackground(std::string& out) const {
+// The background is black whatever the terminal's own colours are: the
+// 256-colour palette's black stays black where a theme changes the first
+// sixteen, and is the one that a terminal ignoring a direct black erases in.
+void Renderer::addBackground(control::Sgr& sgr) const {
+    constexpr int basicBlack = 40;
+    constexpr int paletteBlack = 16;
+    if (features_.background == TerminalFeatures::Background::Palette256) {
+        sgr.background256(paletteBlack);
+        return;
+    }
     switch (features_.colours) {
-        case TerminalFeatures::Colours::Basic: out += "40"; return;
-        case TerminalFeatures::Colours::Palette256: out += "48;5;16"; return;
-        case TerminalFeatures::Colours::TrueColour: out += "48;2;0;0;0"; return;
+        case TerminalFeatures::Colours::Basic: sgr.background(basicBlack); return;
+        case TerminalFeatures::Colours::Palette256: sgr.background256(paletteBlack); return;
+        case TerminalFeatures::Colours::TrueColour: sgr.backgroundRgb(palette::vga[0]); return;
     }
 }
 
@@ -355,7 +366,7 @@ void Renderer::putCell(Shown& shown, Cell cell, std::string& out) const {
 
 void Renderer::placeCursor(CursorLook cursor, std::string& out) {
     if (cursor.shape == CursorLook::Shape::Hidden) {
-        if (shape_ != CursorLook::Shape::Hidden) out += "\x1b[?25l";
+        if (shape_ != CursorLook::Shape::Hidden) control::hideCursor(out);
         shape_ = cursor.shape;
         return;
     }
@@ -366,7 +377,8 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
         if (!shapeChanged_) ++modesVersion_;
         shapeChanged_ = true;
     }
-    if (shape_ == CursorLook::Shape::Hidden) out += "\x1b[?25h";
+    if (features_.cursorColour) setCursorColour(cursor.colour & 15, out);
+    if (shape_ == CursorLook::Shape::Hidden) control::showCursor(out);
     shape_ = cursor.shape;
 }
 
@@ -375,38 +387,69 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
 void Renderer::setShape(CursorLook::Shape shape, std::string& out) {
     const bool underline = shape == CursorLook::Shape::Underline;
     if (features_.cursor == TerminalFeatures::Cursor::LinuxConsole)
-        out += underline ? "\x1b[?2c" : "\x1b[?4c";
+        control::linuxCursor(underline ? 2 : 4, out);
     else
-        out += underline ? "\x1b[4 q" : "\x1b[2 q";
+        control::decscusr(underline ? 4 : 2, out);
+}
+
+// The PC draws the cursor in the colour of the text it stands in.
+void Renderer::setCursorColour(std::uint8_t colour, std::string& out) {
+    if (cursorColour_ == colour) return;
+    if (!cursorColour_) ++modesVersion_;
+    cursorColour_ = colour;
+    control::osc12(palette::vga[colour], out);
 }
 
 void Renderer::restoreShape(std::string& out) const {
-    if (features_.cursor == TerminalFeatures::Cursor::LinuxConsole) {
-        out += "\x1b[?0c";
-        return;
-    }
-    out += "\x1b[";
-    appendNumber(originalShape_.value_or(0), out);
-    out += " q";
+    if (features_.cursor == TerminalFeatures::Cursor::LinuxConsole)
+        control::linuxCursor(0, out);
+    else
+        control::decscusr(originalShape_.value_or(0), out);
 }
 
 void Renderer::appendModesUndone(std::string& out) const {
-    out += "\x1b[0m\x1b[?7h";
-    if (shapeChanged_) restoreShape(out);
-    out += "\x1b[?25h";
-    if (flagsPushed_) out += "\x1b[<u";
-    if (modesEntered_) out += "\x1b[?1036r";
+    control::sgrReset(out);
+    undoModesBesidesColours(out);
 }
 
+void Renderer::undoModesBesidesColours(std::string& out) const {
+    control::autowrapOn(out);
+    if (shapeChanged_) restoreShape(out);
+    if (cursorColour_) control::osc112(out);
+    control::showCursor(out);
+    if (flagsPushed_) control::popKittyFlags(out);
+    if (modesEntered_) control::restoreMetaSendsEscape(out);
+}
+
+// Blinking text stays shown, as the game no longer blinks it; the rows
+// below the text are erased after SGR 0, in the terminal's own colours.
 void Renderer::leave(CursorLook place, std::string& out) {
+    const bool blinkingTextHidden = pictureKnown_ && emulatesBlink() && !blinkShown_;
+    blinkShown_ = true;
+    if (blinkingTextHidden) {
+        composeWanted();
+        drawDiff(shown_, wanted_, out);
+    }
+    eraseBelowText(out);
     moveTo(shown_, place.row, std::min(place.column, screenColumns), out);
-    appendModesUndone(out);
+    undoModesBesidesColours(out);
     ++modesVersion_;
     flagsPushed_ = false;
     modesEntered_ = false;
     shapeChanged_ = false;
+    cursorColour_.reset();
     visibleShape_ = CursorLook::Shape::Hidden;
     invalidate();
+}
+
+// SGR 0 before the erase, so that the erased rows take the terminal's own
+// background; the terminal's own colours stay in force after it.
+void Renderer::eraseBelowText(std::string& out) {
+    const int lastTextRow = pictureKnown_ ? lastRowWithText(shown_.cells) : screenRows;
+    if (lastTextRow < screenRows) moveTo(shown_, lastTextRow + 1, 1, out);
+    control::sgrReset(out);
+    shown_.colour = terminalsOwnColours;
+    if (lastTextRow < screenRows) control::edBelow(out);
 }
 
 }  // namespace zuba

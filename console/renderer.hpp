@@ -6,34 +6,24 @@
 #include <string>
 #include <string_view>
 
+#include "console/control_sequences.hpp"
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
 #include "console/terminal_io.hpp"
 
 namespace zuba {
 
+// The PC's text blinks 229 ms shown and 229 ms hidden.
+inline constexpr std::int64_t blinkPhaseMicroseconds = 229'000;
+
+// Whether a cell shows a character in a blinking colour: only then does a
+// blink that the game draws itself need the time to pass.
+bool hasBlinkingCell(const Screen& screen);
+
 // Brings a terminal from what it shows to what the screen model holds, by
 // diff against a copy of the terminal's picture. Pure: it appends bytes to a
-// buffer and never writes them itself.
-//
-// Sequences it sends:
-//   CSI ? 2026 h / l          synchronized output around each frame
-//   CSI ? 1036 s / h / r      save, set and restore meta-sends-escape, so Alt keys arrive as ESC and the key
-//   ESC P $ q SP q ESC \      DECRQSS: asks for the cursor shape in use, to give it back at the end
-//   CSI ? u                   asks whether the kitty keyboard protocol is there
-//   CSI c                     DA1, which every terminal answers: the queries' replies end with it
-//   CSI > 1 u / CSI < u       push and pop the kitty keyboard protocol's flag 1 where it is there
-//   CSI ? 25 l / CSI ? 25 h   hide / show the cursor
-//   CSI ? 7 l / CSI ? 7 h     autowrap off for the run, so that column 80 of row 25 never scrolls the terminal
-//   CSI r ; c H               CUP, cursor to row r, column c; CR, CSI n C (CUF), CSI n D (CUB) and
-//                             CSI n B (CUD) where they are shorter
-//   CSI J                     ED 0, erase from the cursor to the end of the display (black background)
-//   CSI K                     EL, erase to the end of the row (black background)
-//   CSI 2 J                   ED, erase the display (black background)
-//   CSI ... m                 SGR: 0 reset, 5 and 25 blink on and off, and the colours: 30-37 and 90-97 on
-//                             40; 38;5;n on 48;5;16; or 38;2;r;g;b on 48;2;0;0;0
-//   CSI n SP q                DECSCUSR: 4 underline, 2 block, and the shape from before at the end
-//   CSI ? n c                 the Linux console's cursor: 2 underline, 4 half block, 0 its own
+// buffer and never writes them itself. What it sends, and why, is listed in
+// console/control_sequences.hpp, whose emitters are its only source of them.
 class Renderer {
 public:
     // The terminal is asked about itself only where its answers can be read,
@@ -54,8 +44,11 @@ public:
         pictureKnown_ = false;
         noticeShown_ = false;
     }
-    // Appends what gives the terminal back as it was before the run, the
-    // cursor shown at `place`. A later frame takes the terminal again.
+    // Appends what gives the terminal back as it was before the run: the
+    // last picture stays, its blinking text shown, and the rows below its
+    // text are erased in the terminal's own colours, so that the shell goes
+    // on on its own background; the cursor is shown at `place`, in the
+    // terminal's own shape and colour. A later frame takes the terminal again.
     void leave(CursorLook place, std::string& out);
     // Appends what undoes the modes the run has set, changing nothing here:
     // for a program that dies by a signal and cannot go through leave().
@@ -68,10 +61,20 @@ public:
     // The cursor shape that the terminal reported, given back at the end.
     void rememberCursorShape(int shape) { originalShape_ = shape; }
 
+    // Whether blinking cells are drawn by the game, in the phase given to
+    // setBlinkPhase(), rather than marked with SGR 5 for the terminal to blink.
+    bool emulatesBlink() const { return features_.blink == TerminalFeatures::Blink::Emulated; }
+    // Where the game blinks: the next frame draws the blinking cells as
+    // their text (shown) or as blanks (hidden), and sends nothing else for a
+    // change of phase alone.
+    void setBlinkPhase(bool shown) { blinkShown_ = shown; }
+
 private:
+    using Picture = std::array<Screen::Row, screenRows>;
+
     // What the terminal shows and where it stands, as far as the renderer knows.
     struct Shown {
-        std::array<Screen::Row, screenRows> cells{};
+        Picture cells{};
         int row = 0;  // where the terminal's cursor stands; 0 when unknown
         int column = 0;
         std::uint8_t colour = 7;  // the colour the terminal writes in
@@ -81,19 +84,26 @@ private:
     void synchronized(std::string& out, Draw draw);
     void enterModes(std::string& out);
     void clearPicture(std::string& out);
-    void drawCheapest(const Screen& screen, std::string& out);
-    void drawDiff(Shown& shown, const Screen& screen, std::string& out) const;
+    void takeModel(const Screen& screen);
+    void composeWanted();
+    void drawCheapest(std::string& out);
+    void drawDiff(Shown& shown, const Picture& wanted, std::string& out) const;
     void drawRow(Shown& shown, const Screen::Row& row, int rowNumber, std::string& out) const;
     void moveTo(Shown& shown, int row, int column, std::string& out) const;
     void setColour(Shown& shown, std::uint8_t colour, std::string& out) const;
     void putCell(Shown& shown, Cell cell, std::string& out) const;
-    void appendForeground(std::uint8_t colour, std::string& out) const;
-    void appendBackground(std::string& out) const;
+    void addForeground(control::Sgr& sgr, std::uint8_t colour) const;
+    void addBackground(control::Sgr& sgr) const;
     void placeCursor(CursorLook cursor, std::string& out);
     void setShape(CursorLook::Shape shape, std::string& out);
+    void setCursorColour(std::uint8_t colour, std::string& out);
     void restoreShape(std::string& out) const;
+    void eraseBelowText(std::string& out);
+    void undoModesBesidesColours(std::string& out) const;
 
     TerminalFeatures features_;
+    Picture model_{};    // the screen model's cells at the last frame
+    Picture wanted_{};   // what the terminal is to show of them, in the blink's phase
     Shown shown_;        // valid once pictureKnown_
     std::string fresh_;  // the other way to draw a frame, kept to reuse its storage
     bool pictureKnown_ = false;
@@ -106,6 +116,8 @@ private:
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;
     CursorLook::Shape visibleShape_ = CursorLook::Shape::Hidden;  // the last shape set while shown
     bool shapeChanged_ = false;                                   // a shape was set and must be given back at the end
+    std::optional<std::uint8_t> cursorColour_;  // the PC colour the cursor was given; none: the terminal's own
+    bool blinkShown_ = true;                    // the blink's phase, where the game blinks
     std::uint32_t modesVersion_ = 0;
 };
 

@@ -1,12 +1,18 @@
 #include "console/snapshot.hpp"
 
+#include <algorithm>
+#include <charconv>
+
 #include "console/cp437.hpp"
 
 namespace zuba {
 
 namespace {
 
-constexpr bool showsBlank(std::uint8_t character) { return character == ' ' || character == 0; }
+constexpr std::uint8_t startColour = 7;
+
+// Code 0 and the no-break space show nothing, as the blank does.
+constexpr bool showsBlank(std::uint8_t character) { return character == ' ' || character == 0 || character == 255; }
 
 int lastShownColumn(const Screen::Row& row) {
     for (int c = screenColumns; c >= 1; --c)
@@ -14,16 +20,48 @@ int lastShownColumn(const Screen::Row& row) {
     return 0;
 }
 
+// The column the cursor shows in, or 0 where it is hidden: from column 81,
+// past the edge, it shows in the last one.
+int shownCursorColumn(CursorLook cursor, int row) {
+    if (cursor.shape == CursorLook::Shape::Hidden || cursor.row != row) return 0;
+    return cursor.column > screenColumns ? screenColumns : cursor.column;
+}
+
+void appendColourMark(std::uint8_t colour, std::string& out) {
+    char digits[4];
+    const auto end = std::to_chars(digits, digits + sizeof digits, colour).ptr;
+    out += '{';
+    out.append(digits, end);
+    out += '}';
+}
+
+void appendCursorMark(CursorLook::Shape shape, std::string& out) {
+    out += shape == CursorLook::Shape::Block ? "{#}" : "{_}";
+}
+
 }  // namespace
 
-void appendSnapshot(const Screen& screen, std::string& out) {
-    int lastRow = 0;
-    for (int r = screenRows; r >= 1 && lastRow == 0; --r)
+void appendSnapshot(const Screen& screen, CursorLook cursor, std::string& out) {
+    int lastRow = cursor.shape == CursorLook::Shape::Hidden ? 0 : cursor.row;
+    for (int r = screenRows; r > lastRow; --r)
         if (lastShownColumn(screen.row(r)) > 0) lastRow = r;
+    std::uint8_t colour = startColour;
     for (int r = 1; r <= lastRow; ++r) {
         const Screen::Row& row = screen.row(r);
-        const int last = lastShownColumn(row);
-        for (int c = 1; c <= last; ++c) out += cp437::glyph(row[c - 1].character);
+        const int cursorColumn = shownCursorColumn(cursor, r);
+        // The blanks before the cursor are kept, so that it stands where it shows.
+        const int last = std::max(lastShownColumn(row), cursorColumn - 1);
+        for (int c = 1; c <= last; ++c) {
+            const Cell& cell = row[c - 1];
+            if (c == cursorColumn) appendCursorMark(cursor.shape, out);
+            if (!showsBlank(cell.character) && cell.colour != colour) {
+                colour = cell.colour;
+                appendColourMark(colour, out);
+            }
+            if (cell.character == '{') out += '{';
+            out += cp437::glyph(cell.character);
+        }
+        if (cursorColumn > last) appendCursorMark(cursor.shape, out);
         out += '\n';
     }
     out += "\f\n";

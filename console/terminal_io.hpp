@@ -19,8 +19,20 @@ struct TerminalFeatures {
         Decscusr,      // CSI n SP q, and DECRQSS to ask for the shape in use
         LinuxConsole,  // CSI ? n c, the console's own
     };
+    enum class Blink : std::uint8_t {
+        Sgr5,      // the terminal blinks what SGR 5 marks
+        Emulated,  // it draws SGR 5 steadily or not at all: the game blinks those cells itself
+    };
+    enum class Background : std::uint8_t {
+        AsColours,   // the black background in the same form as the colours: 40, 48;5;16 or 48;2;0;0;0
+        Palette256,  // 48;5;16 even with direct colours, where the terminal erases in its own colour after 48;2
+    };
     Colours colours = Colours::Basic;
     Cursor cursor = Cursor::Decscusr;
+    Blink blink = Blink::Sgr5;
+    Background background = Background::AsColours;
+    bool cursorColour = false;  // OSC 12 colours the cursor and OSC 112 gives it back: never sent otherwise
+    friend constexpr bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
 
 struct TerminalSize {

@@ -1,5 +1,9 @@
 #include "console/terminal_presenter.hpp"
 
+#include <algorithm>
+
+#include "console/control_sequences.hpp"
+
 namespace zuba {
 
 namespace {
@@ -7,6 +11,13 @@ namespace {
 // How long the end of a run waits at most for the answers to the queries of
 // the start, so that they do not reach the shell after the game.
 constexpr TerminalIo::Micros replyWaitMicroseconds = 200'000;
+
+// Where the game blinks the cells itself, every blinking cell is shown and
+// hidden in step with the clock, as the PC's display blinks them all at once.
+bool blinkShownAt(TerminalIo::Micros now) { return now / blinkPhaseMicroseconds % 2 == 0; }
+TerminalIo::Micros nextBlinkTurn(TerminalIo::Micros now) {
+    return (now / blinkPhaseMicroseconds + 1) * blinkPhaseMicroseconds;
+}
 
 }  // namespace
 
@@ -28,7 +39,10 @@ bool TerminalPresenter::showsGame() {
 }
 
 TerminalPresenter::Wake TerminalPresenter::awaitKeys(KeyQueue& keys) {
-    switch (input_.await(keys, std::nullopt)) {
+    const std::optional<Micros> turn = blinkTurn();
+    const KeyInput::Outcome outcome = input_.await(keys, turn);
+    if (turn && io_.now() >= *turn) draw(false);
+    switch (outcome) {
         case KeyInput::Outcome::Ready: takeReplies(); return Wake::Ready;
         case KeyInput::Outcome::Suspend: suspend(); return Wake::Ready;
         case KeyInput::Outcome::EndOfInput: return Wake::EndOfInput;
@@ -49,12 +63,13 @@ TerminalPresenter::Wake TerminalPresenter::awaitViewChange() {
     }
 }
 
-// A new size or a continue wakes the sleep early: the screen is drawn again
-// and the sleep goes on to its deadline.
+// A new size or a continue wakes the sleep early, and so does the blink's
+// turn: the screen is drawn again and the sleep goes on to its deadline.
 TerminalPresenter::Wake TerminalPresenter::sleepFor(Micros duration) {
     const Micros deadline = io_.now() + duration;
     for (;;) {
-        switch (io_.sleepUntil(deadline)) {
+        const std::optional<Micros> turn = blinkTurn();
+        switch (io_.sleepUntil(turn ? std::min(*turn, deadline) : deadline)) {
             case TerminalIo::Input::Stop: return Wake::Stop;
             case TerminalIo::Input::Suspend: suspend(); break;
             default:
@@ -88,6 +103,8 @@ void TerminalPresenter::draw(bool leaving) {
         generation_ = generation;
     }
     const bool tooSmall = !showsGame() && !leaving;
+    if (renderer_.emulatesBlink()) renderer_.setBlinkPhase(blinkShownAt(io_.now()));
+    blinking_ = renderer_.emulatesBlink() && !tooSmall && !leaving && hasBlinkingCell(*screen_);
     if (tooSmall)
         renderer_.notice(smallTerminalNotice, io_.size().columns, output_);
     else
@@ -101,6 +118,13 @@ void TerminalPresenter::draw(bool leaving) {
     // The first frame carries the queries about the terminal.
     if (first && input_.fromTerminal()) input_.expectReplies();
     prepareEmergencyRestore();
+}
+
+// Only while the game blinks cells itself and one of them shows does the
+// wait for a key have a deadline: a still screen costs no wake-up at all.
+std::optional<TerminalIo::Micros> TerminalPresenter::blinkTurn() {
+    if (!blinking_) return std::nullopt;
+    return nextBlinkTurn(io_.now());
 }
 
 void TerminalPresenter::takeReplies() {
@@ -129,7 +153,7 @@ void TerminalPresenter::prepareEmergencyRestore() {
     if (renderer_.modesVersion() == modesVersion_) return;
     modesVersion_ = renderer_.modesVersion();
     output_.clear();
-    output_ += "\x1b[?2026l";  // a frame may be cut off halfway
+    output_ += control::synchronizedEnd;  // a frame may be cut off halfway
     renderer_.appendModesUndone(output_);
     io_.prepareEmergencyRestore(output_);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/key_input.hpp"
@@ -36,6 +37,7 @@ private:
         "The game needs a terminal of at least 80 columns and 25 rows.";
 
     void draw(bool leaving);
+    std::optional<Micros> blinkTurn();
     void takeReplies();
     void suspend();
     void send();
@@ -52,6 +54,7 @@ private:
     bool keyboardProtocolTaken_ = false;  // the kitty flag has been asked of the renderer
     std::uint32_t modesVersion_ = 0;      // the renderer's modes that the emergency restore knows
     std::size_t beepsPending_ = 0;        // one for each key refused since the last frame
+    bool blinking_ = false;               // the game blinks cells itself, and the last frame shows one
     bool gone_ = false;                   // writing to the terminal failed: nothing more is sent
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "printers.hpp"
+
 namespace zuba {
 
 // Lets a failed comparison name the outcome instead of showing a raw byte.
@@ -51,7 +53,7 @@ TEST(ReadTextAnswer, ReadsEachLineOfTheTable) {
         {"Ab\"c\"", true, "Ab\"c\""},
     };
     for (const TextCase& c : cases) {
-        SCOPED_TRACE("line [" + c.line + "]");
+        SCOPED_TRACE("line " + testing::visibleBytes(c.line));
         const TextAnswer answer = readTextAnswer(c.line);
         EXPECT_EQ(answer.readable, c.readable);
         if (c.readable) {
@@ -181,7 +183,7 @@ TEST(ReadNumberAnswer, ReadsEachLineOfTheTable) {
         {"\"12\"", Outcome::Unreadable, 0},
     };
     for (const NumberCase& c : cases) {
-        SCOPED_TRACE("line [" + c.line + "]");
+        SCOPED_TRACE("line " + testing::visibleBytes(c.line));
         const NumberAnswer answer = readNumberAnswer(c.line);
         EXPECT_EQ(answer.outcome, c.outcome);
         if (c.outcome == Outcome::Good) {

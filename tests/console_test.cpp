@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "app/front_end.hpp"
 #include "fake_terminal.hpp"
+#include "printers.hpp"
 #include "screen_text.hpp"
+#include "vt_replay.hpp"
 
 namespace zuba {
 namespace {
@@ -23,18 +28,17 @@ struct ConsoleOn {
     FakeTerminal terminal;
     std::unique_ptr<Presenter> presenter = presenterFor(terminal);
     Console console{*presenter};
-    explicit ConsoleOn(bool keysFromTerminal = true, bool screenIsTerminal = true)
-        : terminal(keysFromTerminal, screenIsTerminal) {}
+    explicit ConsoleOn(bool keysFromTerminal = true, bool screenIsTerminal = true, TerminalFeatures features = {})
+        : terminal(keysFromTerminal, screenIsTerminal, features) {}
 };
 
-template <typename Operation>
-bool endsTheRun(Operation operation) {
+// Ends the run as a scene does; endProgram comes back only by RunEnded.
+void endTheRun(Console& console) {
     try {
-        operation();
+        console.endProgram();
     } catch (const RunEnded&) {
-        return true;
+        return;
     }
-    return false;
 }
 
 TEST(PollKey, GivesTheEmptyTextWhenNoKeyWaits) {
@@ -46,6 +50,10 @@ struct KeyCase {
     const char* name;
     std::string bytes;
     std::string text;
+
+    friend void PrintTo(const KeyCase& c, std::ostream* out) {
+        *out << c.name << ": " << testing::visibleBytes(c.bytes) << " gives " << testing::visibleBytes(c.text);
+    }
 };
 
 class PollKeyTexts : public ::testing::TestWithParam<KeyCase> {};
@@ -98,7 +106,7 @@ TEST(PollKey, FromAPipeEachByteIsAKeyAndTheEndOfInputEndsTheRun) {
     EXPECT_EQ(on.console.pollKey(), "\x1b");
     EXPECT_EQ(on.console.pollKey(), "[");
     EXPECT_EQ(on.console.pollKey(), "A");
-    EXPECT_TRUE(endsTheRun([&] { on.console.pollKey(); }));
+    EXPECT_THROW(on.console.pollKey(), RunEnded);
     EXPECT_TRUE(on.terminal.restored());
 }
 
@@ -177,7 +185,7 @@ TEST(InputLine, CtrlCBreaksWithTheWholeLineShownAndWaitsForAKey) {
         "\x03"
         "ahead");                 // keys after the break are discarded
     on.terminal.type("q", 1000);  // the key that ends the run, after the message
-    EXPECT_TRUE(endsTheRun([&] { on.console.inputLine("? "); }));
+    EXPECT_THROW(on.console.inputLine("? "), RunEnded);
     const Screen& s = on.console.screen();
     EXPECT_EQ(rowText(s, 2), "? name*Break*");
     EXPECT_EQ(rowText(s, 3), "Hit any key to return to system");
@@ -188,7 +196,7 @@ TEST(InputLine, CtrlCBreaksWithTheWholeLineShownAndWaitsForAKey) {
 TEST(InputLine, BreakFromAPipeWaitsForNoKey) {
     ConsoleOn on(false, false);
     on.terminal.type("ab\x03");
-    EXPECT_TRUE(endsTheRun([&] { on.console.inputLine("? "); }));
+    EXPECT_THROW(on.console.inputLine("? "), RunEnded);
     EXPECT_EQ(rowText(on.console.screen(), 1), "? ab*Break*");
     EXPECT_EQ(rowText(on.console.screen(), 2), "");
 }
@@ -199,7 +207,7 @@ TEST(InputLine, FromAPipeLineFeedsAreIgnoredAndTheEndIsAFailure) {
     on.terminal.type("ef");
     on.terminal.endInputAfterScript();
     EXPECT_EQ(on.console.inputLine("? "), "abcd");
-    EXPECT_TRUE(endsTheRun([&] { on.console.inputLine("? "); }));
+    EXPECT_THROW(on.console.inputLine("? "), RunEnded);
     const Screen& s = on.console.screen();
     EXPECT_EQ(rowText(s, 2), "? ef");
     EXPECT_EQ(rowText(s, 3), "Input past end of file in module ZUBA     at address 0003:0002");
@@ -211,7 +219,7 @@ TEST(Failure, IllegalFunctionCallReportsAndWaitsForAKeyOnATerminal) {
     ConsoleOn on;
     on.console.printLine("scene");
     on.terminal.type("x", 1000);
-    EXPECT_TRUE(endsTheRun([&] { on.console.setColor(32); }));
+    EXPECT_THROW(on.console.setColor(32), RunEnded);
     const Screen& s = on.console.screen();
     EXPECT_EQ(rowText(s, 3), "Illegal function call in module ZUBA     at address 0001:0002");
     EXPECT_EQ(rowText(s, 4), "");
@@ -221,16 +229,31 @@ TEST(Failure, IllegalFunctionCallReportsAndWaitsForAKeyOnATerminal) {
 
 TEST(Failure, LocateOutsideTheScreenIsAnIllegalFunctionCall) {
     for (const std::pair<int, int>& place : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+        SCOPED_TRACE("row " + std::to_string(place.first) + ", column " + std::to_string(place.second));
         ConsoleOn on(false, false);
-        EXPECT_TRUE(endsTheRun([&] { on.console.locate(place.first, place.second); }));
+        EXPECT_THROW(on.console.locate(place.first, place.second), RunEnded);
         EXPECT_EQ(rowText(on.console.screen(), 2).substr(0, 21), "Illegal function call");
     }
 }
 
-TEST(Failure, MessagesComeFromOneTable) {
-    EXPECT_EQ(failureMessage(Failure::InputPastEndOfFile), "Input past end of file");
-    EXPECT_EQ(failureMessage(53), "File not found");
-    EXPECT_EQ(failureMessage(200), "Unprintable error");
+// The PC's numbers of the failures the console knows, with their messages;
+// every other number has none of its own.
+TEST(Failure, EveryNumberWithoutAMessageGivesUnprintableError) {
+    const std::map<int, std::string_view> messages = {
+        {5, "Illegal function call"}, {6, "Overflow"},           {7, "Out of memory"},   {13, "Type mismatch"},
+        {53, "File not found"},       {57, "Device I/O error"},  {61, "Disk full"},      {62, "Input past end of file"},
+        {67, "Too many files"},       {70, "Permission denied"}, {71, "Disk not ready"}, {75, "Path/File access error"},
+    };
+    for (int number = -300; number <= 300; ++number) {
+        const auto known = messages.find(number);
+        EXPECT_EQ(failureMessage(number), known == messages.end() ? "Unprintable error" : known->second)
+            << "number " << number;
+    }
+    for (const Failure failure :
+         {Failure::IllegalFunctionCall, Failure::Overflow, Failure::OutOfMemory, Failure::TypeMismatch,
+          Failure::DeviceIoError, Failure::DiskFull, Failure::InputPastEndOfFile, Failure::TooManyFiles,
+          Failure::PermissionDenied, Failure::DiskNotReady, Failure::PathFileAccessError, Failure::FileNotFound})
+        EXPECT_NE(failureMessage(failure), "Unprintable error") << "failure " << static_cast<int>(failure);
 }
 
 TEST(EndProgram, LeavesTheScreenWritesNothingAndRestoresTheTerminal) {
@@ -238,7 +261,7 @@ TEST(EndProgram, LeavesTheScreenWritesNothingAndRestoresTheTerminal) {
     on.console.printLine("last scene");
     on.console.pollKey();
     const std::string before = on.terminal.written();
-    EXPECT_TRUE(endsTheRun([&] { on.console.endProgram(); }));
+    endTheRun(on.console);
     EXPECT_EQ(on.terminal.written(), before);
     EXPECT_EQ(rowText(on.console.screen(), 1), "last scene");
     EXPECT_TRUE(on.terminal.restored());
@@ -247,7 +270,7 @@ TEST(EndProgram, LeavesTheScreenWritesNothingAndRestoresTheTerminal) {
 TEST(EndProgram, AStopRequestEndsAWaitTheOrdinaryWay) {
     ConsoleOn on;
     on.terminal.requestStop();
-    EXPECT_TRUE(endsTheRun([&] { on.console.pollKey(); }));
+    EXPECT_THROW(on.console.pollKey(), RunEnded);
     EXPECT_TRUE(on.terminal.restored());
     EXPECT_NE(on.terminal.written().find("\x1b[?25h"), std::string::npos) << "the cursor shows again";
 }
@@ -261,8 +284,17 @@ TEST(Snapshots, OnePerChangedScreenWhenTheScreenIsNoTerminal) {
     on.console.locate(3, 1);
     on.console.printLine("\x84");
     on.terminal.endInputAfterScript();
-    EXPECT_TRUE(endsTheRun([&] { on.console.pollKey(); }));
+    EXPECT_THROW(on.console.pollKey(), RunEnded);
     EXPECT_EQ(on.terminal.written(), "  first\n\f\n  first\n\n\xc3\xa4\n\f\n");
+}
+
+TEST(Snapshots, ATypedLineShowsItsCursorAfterThePrompt) {
+    ConsoleOn on(false, false);
+    on.terminal.type("ab\r");
+    on.console.setColor(14);
+    on.console.inputLine("? ");
+    on.console.pollKey();
+    EXPECT_EQ(on.terminal.written(), "{14}? {_}\n\f\n{14}? ab\n\f\n") << "the cursor is hidden once the line is read";
 }
 
 TEST(Frames, OneWritePerWaitAndNothingWhenNothingChanged) {
@@ -295,7 +327,7 @@ TEST(TerminalReplies, KittyProtocolIsPushedAndTheReportedShapeGivenBack) {
     on.terminal.type("\r", 10);
     on.console.inputLine("? ");
     EXPECT_NE(on.terminal.written().find("\x1b[>1u"), std::string::npos);
-    EXPECT_TRUE(endsTheRun([&] { on.console.endProgram(); }));
+    endTheRun(on.console);
     const std::string& out = on.terminal.written();
     EXPECT_NE(out.find("\x1b[3 q"), std::string::npos) << "the reported shape comes back";
     EXPECT_NE(out.find("\x1b[<u"), std::string::npos);
@@ -306,7 +338,7 @@ TEST(TerminalReplies, TheEndWaitsForTheAnswersSoThatNoneReachesTheShell) {
     ConsoleOn on;
     on.console.pollKey();
     on.terminal.type("\x1b[?62c", 50);
-    EXPECT_TRUE(endsTheRun([&] { on.console.endProgram(); }));
+    endTheRun(on.console);
     EXPECT_FALSE(on.terminal.inputLeft());
 }
 
@@ -319,10 +351,35 @@ TEST(TerminalReplies, CountOnlyWhileTheStartsQueriesAreOutstanding) {
     on.terminal.type("\x1b[P", 5100);  // Delete, as st sends it, where the kitty protocol is not in use
     EXPECT_TRUE(on.console.pollKey().empty()) << "no answer is a key";
     EXPECT_EQ(on.console.pollKey(), std::string_view("\0\x53", 2));
-    EXPECT_TRUE(endsTheRun([&] { on.console.endProgram(); }));
+    endTheRun(on.console);
     const std::string& out = on.terminal.written();
     EXPECT_EQ(out.find("\x1b[>1u"), std::string::npos) << "the keyboard protocol stays off";
     EXPECT_EQ(out.find("\x1b[3 q"), std::string::npos) << "the late shape is not given back";
+}
+
+// Where the terminal cannot blink, the game blinks the cells itself at the
+// PC's rate, waking for it only while a blinking cell is on the screen.
+TEST(EmulatedBlink, WakesOnlyWhileABlinkingCellShows) {
+    ConsoleOn on(true, true, {.blink = TerminalFeatures::Blink::Emulated});
+    on.console.printLine("still");
+    on.console.pollKey();
+    on.console.pollKey();
+    EXPECT_EQ(on.terminal.now(), 0) << "a still screen waits with no deadline";
+
+    on.console.setColor(18);
+    on.console.printLine("blink");
+    on.console.pollKey();
+    EXPECT_NE(on.terminal.written().find("blink"), std::string::npos) << "shown first";
+    EXPECT_EQ(on.terminal.now(), blinkPhaseMicroseconds) << "woken at the blink's turn";
+    testing::VtReplay hidden;
+    hidden.feed(on.terminal.written());
+    EXPECT_EQ(hidden.at(2, 1).character, ' ') << "the second half hides it";
+    EXPECT_EQ(hidden.at(1, 1).character, 's') << "the still text stays";
+    on.console.pollKey();
+    EXPECT_EQ(on.terminal.now(), 2 * blinkPhaseMicroseconds);
+    testing::VtReplay shownAgain;
+    shownAgain.feed(on.terminal.written());
+    EXPECT_EQ(shownAgain.at(2, 1).character, 'b');
 }
 
 TEST(SmallTerminal, ShowsTheNoticeAndKeepsTheKeysUntilTheGameFits) {
@@ -385,7 +442,7 @@ TEST(EmergencyRestore, IsReadyFromTheFirstFrameAndFollowsTheModes) {
 TEST(Frames, ALostScreenEndsTheRunQuietly) {
     ConsoleOn on;
     on.terminal.loseScreen();
-    EXPECT_TRUE(endsTheRun([&] { on.console.pollKey(); }));
+    EXPECT_THROW(on.console.pollKey(), RunEnded);
     EXPECT_TRUE(on.terminal.restored());
 }
 

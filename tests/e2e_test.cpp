@@ -589,7 +589,7 @@ std::vector<std::string> screensOf(std::string_view record) {
 }
 
 constexpr std::string_view titleRecord =
-    "\n\n\n\n    This is ZUBA VERSION 1.0\n    Come to play with me !\n\n    Press any key to continue.\n";
+    "\n\n\n\n    {1}This is ZUBA VERSION 1.0\n    Come to play with me !\n\n    Press any key to continue.\n";
 
 struct PipedRun {
     const char* name;
@@ -623,7 +623,7 @@ TEST_P(EndToEndPipedKeys, RecordsEveryScreenAsPlainTextAndEndsWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(, EndToEndPipedKeys,
                          ::testing::Values(
                              // Title, name, callname, number, prank calls, any key, quit.
-                             PipedRun{"ToTheFarewell", "x\r\r\r2xe", "\n\n\n\n\n       SOLOOOOOONGGG\n"},
+                             PipedRun{"ToTheFarewell", "x\r\r\r2xe", "\n\n\n\n\n       {14}SOLOOOOOONGGG\n"},
                              PipedRun{"NoKeysAtAll", "", titleRecord}));
 
 // Keys as tmux sends them, typed into the name prompt and judged by what
@@ -738,16 +738,19 @@ TEST(EndToEndStop, TerminalBackWhileStoppedAndTheScreenRedrawnOnContinue) {
     EXPECT_TRUE(tmux.waitForRow(6, prankCallsGameOverRow)) << "keys work again";
 }
 
-// A terminal that cannot place the cursor gets the plain record of screens.
+// A terminal that cannot place the cursor gets the plain record of screens,
+// with its marks of colour and cursor.
 TEST(EndToEndDumbTerminal, GetsThePlainRecord) {
+    constexpr std::string_view titleRecordRow = "    {1}This is ZUBA VERSION 1.0";
+    constexpr std::string_view namePromptRecordRow = "   {2}your name : {_}";
     GameInTmux game(Start::AtOnce, Colours::Dumb);
     const Tmux& tmux = game.tmux();
     EXPECT_TRUE(tmux.waitUntil("the title as plain text",
-                               [&] { return tmux.capture().shown().find(titleRow) != std::string::npos; }));
+                               [&] { return tmux.capture().shown().find(titleRecordRow) != std::string::npos; }));
     EXPECT_EQ(tmux.captureEscaped().find("\x1b[3"), std::string::npos) << "no colours";
     tmux.press({"x"});
     EXPECT_TRUE(tmux.waitUntil("the name prompt as plain text",
-                               [&] { return tmux.capture().shown().find(namePromptRow) != std::string::npos; }));
+                               [&] { return tmux.capture().shown().find(namePromptRecordRow) != std::string::npos; }));
 }
 
 // Thousands of keys typed into the terminal in one burst, while the game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/scene_table.hpp"
 #include "console/console.hpp"
@@ -8,6 +9,7 @@
 #include "console/snapshot.hpp"
 #include "engine/scene_runner.hpp"
 #include "fake_terminal.hpp"
+#include "printers.hpp"
 #include "screen_text.hpp"
 
 namespace zuba::testing {
@@ -20,17 +22,23 @@ struct Game {
     Console console{presenter};
     SceneRunner runner{console, gameScenes};
 
-    // Plays the keys from the title on until the run ends or the keys run out.
-    bool play(std::string_view keys) {
+    // Plays from the title on until the run ends: `keys` come in one read,
+    // `later` in a read of its own once all of `keys` have been taken, and
+    // then the keys run out. The run ends only by endProgram, so this comes
+    // back when a scene ended it or when it wanted a key past the last.
+    void play(std::string_view keys, std::string_view later = {}) {
         terminal.type(keys);
+        if (!later.empty()) terminal.type(later);
         terminal.endInputAfterScript();
         try {
             runner.run();
         } catch (const RunEnded&) {
-            return true;
+            return;
         }
-        return false;
     }
+
+    // The keys of `later` were never read: the run ended before it wanted them.
+    bool laterKeysUnread() const { return terminal.inputLeft(); }
 
     std::string row(int r) const { return rowText(console.screen(), r); }
 };

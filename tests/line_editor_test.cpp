@@ -10,6 +10,35 @@
 #include "screen_text.hpp"
 
 namespace zuba {
+
+// Failed comparisons name the mode, the outcome and the keys instead of showing raw bytes.
+void PrintTo(LineEditor::Mode mode, std::ostream* out) {
+    *out << (mode == LineEditor::Mode::Insert ? "Insert" : "Overwrite");
+}
+
+void PrintTo(LineEditor::Outcome outcome, std::ostream* out) {
+    switch (outcome) {
+        case LineEditor::Outcome::Editing: *out << "Editing"; return;
+        case LineEditor::Outcome::Done: *out << "Done"; return;
+        case LineEditor::Outcome::Break: *out << "Break"; return;
+    }
+    *out << "Outcome " << static_cast<int>(outcome);
+}
+
+void PrintTo(Key key, std::ostream* out) {
+    switch (key.kind) {
+        case Key::Kind::Character:
+            if (key.code > 0x20 && key.code < 0x7f)
+                *out << static_cast<char>(key.code);
+            else
+                *out << "char " << static_cast<int>(key.code);
+            return;
+        case Key::Kind::Extended: *out << "scan " << static_cast<int>(key.code); return;
+        case Key::Kind::Break: *out << "Ctrl-Break"; return;
+        case Key::Kind::Foreign: *out << "foreign"; return;
+    }
+}
+
 namespace {
 
 Key ch(char c) { return Key::character(static_cast<std::uint8_t>(c)); }
@@ -56,7 +85,13 @@ struct EditCase {
     int beeps = 0;
 };
 
-void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.name << ":";
+    for (Key key : c.keys) {
+        *out << ' ';
+        PrintTo(key, out);
+    }
+}
 
 class EditingKeys : public ::testing::TestWithParam<EditCase> {};
 
@@ -136,6 +171,7 @@ TEST(LineEditor, EnterEndsTheLineAndGivesOverwriteModeBack) {
 
 TEST(LineEditor, CtrlCAndCtrlBreakBreak) {
     for (Key key : {ctrl('C'), Key::ctrlBreak()}) {
+        SCOPED_TRACE(::testing::PrintToString(key));
         Editing e;
         e.feed(typed("ab") + std::vector{key});
         EXPECT_EQ(e.last, LineEditor::Outcome::Break);

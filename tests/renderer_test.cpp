@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace zuba {
 namespace {
 
 using testing::VtReplay;
+using Colours = TerminalFeatures::Colours;
+using Cursor = TerminalFeatures::Cursor;
+using Blink = TerminalFeatures::Blink;
+using Background = TerminalFeatures::Background;
 
 std::string visible(std::string_view bytes) {
     std::string out;
@@ -25,13 +30,24 @@ std::string visible(std::string_view bytes) {
     return out;
 }
 
+// How the game blinks on a terminal: by SGR 5, or by drawing the blinking
+// cells itself in the phase given.
+enum class Blinking : std::uint8_t { BySgr5, Shown, Hidden };
+
 // What the terminal shows must be the model: every character where the
 // model has one, in its colour, and empty cells where the model is blank.
-void expectShows(const VtReplay& vt, const Screen& screen, const std::string& bytes) {
+// Where the game blinks, a blinking cell shows in its steady colour, or as
+// a blank in the hidden phase.
+void expectShows(const VtReplay& vt, const Screen& screen, const std::string& bytes,
+                 Blinking blinking = Blinking::BySgr5) {
     ASSERT_EQ(vt.unknown, "") << visible(bytes);
     for (int r = 1; r <= screenRows; ++r) {
         for (int c = 1; c <= screenColumns; ++c) {
-            const Cell cell = screen.at(r, c);
+            Cell cell = screen.at(r, c);
+            if (cell.colour >= 16 && blinking != Blinking::BySgr5) {
+                cell.colour &= 15;
+                if (blinking == Blinking::Hidden) cell.character = ' ';
+            }
             const VtReplay::Shown shown = vt.at(r, c);
             ASSERT_EQ(shown.character, cell.character == 0 ? ' ' : cell.character)
                 << "row " << r << " column " << c << "\n"
@@ -244,22 +260,222 @@ TEST(Renderer, NoticeReplacesThePictureAndTheGameComesBackWhole) {
     expectShows(r.vt, screen, r.all);
 }
 
-class RendererColours : public ::testing::TestWithParam<TerminalFeatures::Colours> {};
-
-// Replaying every frame rebuilds the model, whatever was drawn before it.
-TEST_P(RendererColours, ReplayGivesTheModelOverManyRandomChanges) {
-    std::mt19937 random(1234);
-    Rendering r({GetParam(), TerminalFeatures::Cursor::Decscusr});
+// The PC draws the cursor in the colour of the text being typed.
+TEST(Renderer, CursorTakesTheTypedTextsColourOnlyWhenItChanges) {
+    Rendering r({.cursorColour = true});
     Screen screen;
+    r.frame(screen);
+    EXPECT_EQ(r.vt.cursorColour, "") << "a hidden cursor is not coloured";
+    r.frame(screen, {CursorLook::Shape::Underline, 1, 1, 14});
+    EXPECT_EQ(r.vt.cursorColour, "#FFFF55");
+    EXPECT_EQ(r.frame(screen, {CursorLook::Shape::Block, 1, 1, 14}).find("\x1b]"), std::string::npos)
+        << "the same colour is not sent again";
+    const std::string blinking = r.frame(screen, {CursorLook::Shape::Block, 1, 1, 20});
+    EXPECT_EQ(visible(blinking), "\\e]12;#AA0000\\x7") << "blinking red is red";
+    r.leave({CursorLook::Shape::Hidden, 2, 1});
+    EXPECT_EQ(r.vt.cursorColour, "") << "the terminal's own colour at the end";
+    r.frame(screen, {CursorLook::Shape::Underline, 1, 1, 14});
+    EXPECT_EQ(r.vt.cursorColour, "#FFFF55") << "coloured again after a stop";
+    EXPECT_EQ(r.vt.unknown, "");
+}
+
+TEST(Renderer, TheEmergencyRestoreGivesTheCursorsColourBackOnceItWasSet) {
+    Renderer renderer({.cursorColour = true});
+    Screen screen;
+    std::string out;
+    renderer.frame(screen, {}, out);
+    const std::uint32_t before = renderer.modesVersion();
+    std::string undone;
+    renderer.appendModesUndone(undone);
+    EXPECT_EQ(undone.find("\x1b]112\a"), std::string::npos) << visible(undone);
+    renderer.frame(screen, {CursorLook::Shape::Underline, 1, 1, 7}, out);
+    EXPECT_NE(renderer.modesVersion(), before) << "the emergency restore must be made again";
+    undone.clear();
+    renderer.appendModesUndone(undone);
+    EXPECT_NE(undone.find("\x1b]112\a"), std::string::npos) << visible(undone);
+}
+
+TEST(Renderer, NoCursorColourWhereTheTerminalHasNone) {
+    Rendering r;
+    Screen screen;
+    r.frame(screen, {CursorLook::Shape::Underline, 1, 1, 14});
+    r.leave({});
+    EXPECT_EQ(r.all.find("\x1b]"), std::string::npos) << visible(r.all);
+}
+
+// The Linux console prints an OSC or a DCS as text, and has no DECSCUSR.
+TEST(Renderer, SendsTheLinuxConsoleOnlyWhatItTakes) {
+    Rendering r({.cursor = Cursor::LinuxConsole, .blink = Blink::Emulated});
+    Screen screen;
+    screen.setColour(20);
+    screen.printLine("GAME OVER");
+    r.frame(screen, {CursorLook::Shape::Underline, 2, 1, 20});
+    r.renderer.setBlinkPhase(false);
+    r.frame(screen, {CursorLook::Shape::Block, 2, 1, 20});
+    r.leave({CursorLook::Shape::Hidden, 2, 1});
+    EXPECT_EQ(r.all.find("\x1b]"), std::string::npos) << visible(r.all);
+    EXPECT_EQ(r.all.find("\x1bP"), std::string::npos) << visible(r.all);
+    EXPECT_EQ(r.all.find(" q"), std::string::npos) << visible(r.all);
+    EXPECT_EQ(r.vt.unknown, "");
+}
+
+// The shell's prompt and cursor go on on the terminal's own background; the
+// last screen stays, on black, above it.
+TEST(Renderer, TheEndGivesTheRowsBelowTheTextTheTerminalsOwnColours) {
+    struct Case {
+        const char* what;
+        int lastTextRow;
+        int placeRow, placeColumn;  // where the console's cursor stands at the end
+    };
+    for (const Case& c : {Case{"text on rows 1 to 7", 7, 8, 1}, Case{"an empty screen", 0, 1, 1},
+                          Case{"text on every row, the cursor just after it", 25, 25, 6}}) {
+        Rendering r({.colours = Colours::TrueColour});
+        Screen screen;
+        for (int row = 1; row <= c.lastTextRow; ++row) {
+            screen.moveCursor(row, 3);
+            screen.writeCharacter('x');
+        }
+        r.frame(screen);
+        r.leave({CursorLook::Shape::Hidden, c.placeRow, c.placeColumn});
+        ASSERT_EQ(r.vt.unknown, "") << c.what << "\n" << visible(r.all);
+        for (int row = 1; row <= screenRows; ++row)
+            for (int column = 1; column <= screenColumns; ++column)
+                ASSERT_EQ(r.vt.at(row, column).blackBackground, row <= c.lastTextRow)
+                    << c.what << ": row " << row << " column " << column;
+        EXPECT_FALSE(r.vt.blackBackground) << c.what << ": the terminal's own colours in force";
+        EXPECT_EQ(r.vt.row, c.placeRow) << c.what;
+        EXPECT_EQ(r.vt.column, c.placeColumn) << c.what;
+        EXPECT_TRUE(r.vt.cursorVisible) << c.what;
+        expectShows(r.vt, screen, r.all);
+    }
+}
+
+TEST(Renderer, TheEndErasesBelowTheTextOnceWithSgr0First) {
+    Rendering r;
+    Screen screen;
+    screen.printLine("the end");
+    r.frame(screen);
+    EXPECT_EQ(visible(r.leave({CursorLook::Shape::Hidden, 2, 1})), "\\x13\\x10\\e[0m\\e[J\\e[?7h\\e[?25h\\e[?1036r");
+}
+
+TEST(Renderer, HasBlinkingCellOnlyWhereABlinkingCharacterShows) {
+    struct Case {
+        const char* what;
+        std::uint8_t colour;
+        std::uint8_t character;
+        bool blinking;
+    };
+    for (const Case& c : {Case{"a steady letter", 15, 'x', false}, Case{"a blinking letter", 18, 'x', true},
+                          Case{"a blinking blank", 20, ' ', false}, Case{"a blinking code 0", 31, 0, false},
+                          Case{"a blinking letter in black", 16, 'x', true}}) {
+        Screen screen;
+        EXPECT_FALSE(hasBlinkingCell(screen));
+        screen.setColour(c.colour);
+        screen.moveCursor(25, 80);
+        screen.writeCharacter(c.character);
+        EXPECT_EQ(hasBlinkingCell(screen), c.blinking) << c.what;
+    }
+}
+
+// A screen of the game: steady text around a blinking line.
+Screen gameOverScreen() {
+    Screen screen;
+    screen.setColour(14);
+    screen.printLine("   Auto ei jaksa.");
+    screen.setColour(20);
+    screen.printLine("   GAME OVER");
+    screen.setColour(14);
+    screen.moveCursor(2, 20);
+    screen.printLine("steady after it");
+    return screen;
+}
+
+TEST(Renderer, WhereTheGameBlinksAPhaseChangeRedrawsOnlyTheBlinkingCells) {
+    Rendering r({.colours = Colours::Palette256, .blink = Blink::Emulated});
+    ASSERT_TRUE(r.renderer.emulatesBlink());
+    const Screen screen = gameOverScreen();
+    expectShows(r.vt, screen, r.frame(screen), Blinking::Shown);
+    for (const bool shown : {false, true, false}) {
+        r.vt.forgetTouches();
+        r.renderer.setBlinkPhase(shown);
+        const std::string bytes = r.frame(screen);
+        expectShows(r.vt, screen, bytes, shown ? Blinking::Shown : Blinking::Hidden);
+        for (int row = 1; row <= screenRows; ++row)
+            for (int column = 1; column <= screenColumns; ++column) {
+                const Cell cell = screen.at(row, column);
+                const bool text = cell.character != ' ';
+                const bool blinking = cell.colour >= 16;
+                if (text && blinking != r.vt.touched(row, column)) {
+                    ADD_FAILURE() << "row " << row << " column " << column << (blinking ? " not redrawn" : " redrawn")
+                                  << "\n"
+                                  << visible(bytes);
+                    return;
+                }
+            }
+        EXPECT_FALSE(r.vt.blink) << "no SGR 5 where it is not drawn";
+    }
+    EXPECT_EQ(r.frame(screen), "") << "no change of phase, nothing sent";
+}
+
+TEST(Renderer, WhereTheTerminalBlinksThePhaseChangesNothing) {
+    Rendering r;
+    ASSERT_FALSE(r.renderer.emulatesBlink());
+    const Screen screen = gameOverScreen();
+    r.frame(screen);
+    EXPECT_EQ(r.vt.at(2, 4).colour, 20) << "blinking red, by SGR 5";
+    r.renderer.setBlinkPhase(false);
+    EXPECT_EQ(r.frame(screen), "");
+}
+
+TEST(Renderer, TheEndLeavesBlinkingTextShown) {
+    Rendering r({.blink = Blink::Emulated});
+    const Screen screen = gameOverScreen();
+    r.frame(screen);
+    r.renderer.setBlinkPhase(false);
+    r.frame(screen);
+    ASSERT_EQ(r.vt.at(2, 4).character, ' ');
+    r.leave({CursorLook::Shape::Hidden, 3, 1});
+    expectShows(r.vt, screen, r.all, Blinking::Shown);
+}
+
+// mlterm erases in its own background after 48;2;0;0;0.
+TEST(Renderer, DirectColoursOnThe256PalettesBlackWhereTheTerminalNeedsIt) {
+    Rendering r({.colours = Colours::TrueColour, .background = Background::Palette256});
+    Screen screen;
+    screen.setColour(6);
+    screen.printLine("brown");
+    const std::string bytes = r.frame(screen);
+    EXPECT_NE(bytes.find("48;5;16m"), std::string::npos) << visible(bytes);
+    EXPECT_EQ(bytes.find("48;2"), std::string::npos) << visible(bytes);
+    EXPECT_NE(bytes.find("\x1b[38;2;170;85;0mbrown"), std::string::npos) << visible(bytes);
+}
+
+struct Terminal {
+    const char* name;
+    TerminalFeatures features;
+};
+
+std::ostream& operator<<(std::ostream& out, const Terminal& terminal) { return out << terminal.name; }
+
+class RendererOn : public ::testing::TestWithParam<Terminal> {};
+
+// Replaying every frame rebuilds the model, whatever was drawn before it;
+// where the game blinks, in the phase of each frame.
+TEST_P(RendererOn, ReplayGivesTheModelOverManyRandomChanges) {
+    std::mt19937 random(1234);
+    Rendering r(GetParam().features);
+    Screen screen;
+    bool blinkShown = true;
     for (int round = 0; round < 400; ++round) {
         const int changes = static_cast<int>(random() % 6);
         for (int k = 0; k < changes; ++k) {
-            switch (random() % 6) {
+            switch (random() % 7) {
                 case 0: screen.clear(); break;
                 case 1: screen.setColour(static_cast<std::uint8_t>(random() % 32)); break;
                 case 2:
                     screen.moveCursor(static_cast<int>(random() % 25) + 1, static_cast<int>(random() % 80) + 1);
                     break;
+                case 3: blinkShown = !blinkShown; break;
                 default: {
                     std::string text(random() % 90, ' ');
                     for (char& c : text)
@@ -268,15 +484,27 @@ TEST_P(RendererColours, ReplayGivesTheModelOverManyRandomChanges) {
                 }
             }
         }
+        r.renderer.setBlinkPhase(blinkShown);
         const std::string bytes = r.frame(screen);
-        expectShows(r.vt, screen, bytes);
+        const Blinking blinking = !r.renderer.emulatesBlink() ? Blinking::BySgr5
+                                  : blinkShown                ? Blinking::Shown
+                                                              : Blinking::Hidden;
+        expectShows(r.vt, screen, bytes, blinking);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, RendererColours,
-                         ::testing::Values(TerminalFeatures::Colours::Basic, TerminalFeatures::Colours::Palette256,
-                                           TerminalFeatures::Colours::TrueColour));
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RendererOn,
+    ::testing::Values(Terminal{"basic", {.colours = Colours::Basic}},
+                      Terminal{"palette256", {.colours = Colours::Palette256}},
+                      Terminal{"direct", {.colours = Colours::TrueColour}},
+                      Terminal{"directOn256Black",
+                               {.colours = Colours::TrueColour, .background = Background::Palette256}},
+                      Terminal{"blinkEmulated", {.colours = Colours::Palette256, .blink = Blink::Emulated}},
+                      Terminal{"linuxConsole",
+                               {.colours = Colours::Basic, .cursor = Cursor::LinuxConsole, .blink = Blink::Emulated}}),
+    [](const ::testing::TestParamInfo<Terminal>& info) { return std::string(info.param.name); });
 
 TEST(Renderer, TrueColourSendsThePcColoursExactly) {
     Rendering r({TerminalFeatures::Colours::TrueColour, TerminalFeatures::Cursor::Decscusr});

@@ -6,6 +6,8 @@
 
 #include "console/terminal_presenter.hpp"
 #include "game_fixture.hpp"
+#include "printers.hpp"
+#include "vt_replay.hpp"
 
 namespace zuba {
 namespace {
@@ -28,7 +30,8 @@ TEST(ChosenTarget, ComparesWholeKeyTextsWithCase) {
         {KeyText(Key::extended('k')), std::nullopt},  // code 0 and a scan code equal to "k"'s code
         {KeyText(), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(chosenTarget(continueChoices, c.key), c.target);
+    for (const Case& c : cases)
+        EXPECT_EQ(chosenTarget(continueChoices, c.key), c.target) << "key " << ::testing::PrintToString(c.key);
 }
 
 // Title, name entry, home: the answers typed are not shown again anywhere.
@@ -42,34 +45,46 @@ TEST(SceneRunner, TitleNameEntryAndHome) {
     Game game;
     game.play(std::string(toHome) + "2" + "1" + "k");
     const std::string& record = game.terminal.written();
-    EXPECT_NE(
-        record.find("    This is ZUBA VERSION 1.0\n    Come to play with me !\n\n    Press any key to continue.\n\f\n"),
-        std::string::npos);
-    EXPECT_NE(record.find("\n\n   your name :\n\f\n"), std::string::npos) << record;
-    EXPECT_NE(record.find("     You are at home.\n"), std::string::npos);
+    EXPECT_TRUE(record.starts_with(
+        "\n\n\n\n    {1}This is ZUBA VERSION 1.0\n    Come to play with me !\n\n    Press any key to continue.\n\f\n"))
+        << record;
+    EXPECT_NE(record.find("\n\n   {2}your name : {_}\n\f\n"), std::string::npos) << record;
+    const std::size_t home = record.find("     {10}You are at home.\n");
+    ASSERT_NE(home, std::string::npos) << record;
+    EXPECT_EQ(record.find("Matti", home), std::string::npos) << "the answers are not shown again";
     EXPECT_EQ(game.runner.shownScene(), SceneId::name_entry) << "k starts again at the name entry";
     EXPECT_EQ(game.runner.lastAnswer(), "Matikainen");
+    EXPECT_EQ(game.row(3), "   your name :") << "the name entry is drawn afresh";
     EXPECT_EQ(game.console.screen().colour(), 2);
 }
 
 TEST(SceneRunner, ContinuePromptDropsEveryKeyButLowerCaseKAndE) {
     Game game;
-    const bool ended = game.play(std::string(toHome) + "3" + " " + "KEyn\r5\x1bOP\x1b[A" + "e");
-    EXPECT_TRUE(ended);
+    game.play(std::string(toHome) + "3" + " " + "KEyn\r5\x1bOP\x1b[A" + "e", "k");
     EXPECT_EQ(game.runner.shownScene(), SceneId::farewell);
-    for (int r = 1; r <= 5; ++r) EXPECT_EQ(game.row(r), "");
+    EXPECT_TRUE(game.laterKeysUnread()) << "the farewell ends the run without waiting for a key";
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(game.row(r), "") << "row " << r;
     EXPECT_EQ(game.row(6), "       SOLOOOOOONGGG");
     EXPECT_EQ(game.console.screen().at(6, 8).colour, 14) << "the farewell keeps the prompt's yellow";
     const std::string& record = game.terminal.written();
-    const std::string prompt = "\n\n\n\n   Haluatko jatkaa (K/E)\n\f\n";
+    const std::string prompt = "\n\n\n\n   {14}Haluatko jatkaa (K/E)\n\f\n";
+    ASSERT_NE(record.find(prompt), std::string::npos) << record;
     EXPECT_EQ(record.find(prompt), record.rfind(prompt)) << "dropped keys redraw nothing";
 }
 
-TEST(SceneRunner, AnyKeyWaitTakesAnExtendedKeyAndDoesNotHandItOn) {
-    Game game;
-    game.play(std::string(toHome) + "2" + "\x1b[15~");
-    EXPECT_EQ(game.runner.shownScene(), SceneId::continue_prompt);
-    EXPECT_EQ(game.runner.lastKey().view(), std::string("\0\x3f", 2));
+// The key that ends an any-key wait is not handed on: were it, "k" would
+// go on from the continue prompt to the name entry.
+TEST(SceneRunner, AnyKeyWaitTakesEveryKindOfKeyAndDoesNotHandItOn) {
+    for (const std::string_view key : {std::string_view("\x1b[15~"), std::string_view("k"), std::string_view("\r")}) {
+        SCOPED_TRACE(testing::visibleBytes(key));
+        Game game;
+        game.play(std::string(toHome) + "2" + std::string(key));
+        EXPECT_EQ(game.runner.shownScene(), SceneId::continue_prompt);
+        EXPECT_EQ(game.row(5), "   Haluatko jatkaa (K/E)");
+    }
+    Game f5;
+    f5.play(std::string(toHome) + "2" + "\x1b[15~");
+    EXPECT_EQ(f5.runner.lastKey(), KeyText(Key::extended(scan::f1 + 4))) << "F5 was the key taken";
 }
 
 TEST(SceneRunner, TwoQuickPressesOfOneShowOutsideAndThenHorseSpruce) {
@@ -97,25 +112,48 @@ TEST(SceneRunner, EveryPassThroughTheNameEntryLooksTheSame) {
     for (int r = 1; r <= screenRows; ++r) EXPECT_EQ(again.row(r), first.row(r)) << "row " << r;
 }
 
-TEST(SceneRunner, TheWinningPathEndsTheRunAfterTwentyFiveFramesWithoutReadingAKey) {
+constexpr std::string_view winningPath =
+    "122512"
+    "11"
+    "x"
+    "112"
+    "1";
+
+TEST(SceneRunner, TheWinningPathEndsTheRunWithoutReadingAKey) {
     Game game;
-    const bool ended = game.play(std::string(toHome) + "122512" + "11" + "x" + "112" + "1" + "ignored keys");
-    EXPECT_TRUE(ended);
+    game.play(std::string(toHome) + std::string(winningPath), "ignored keys");
     EXPECT_EQ(game.runner.shownScene(), SceneId::the_end);
+    EXPECT_TRUE(game.laterKeysUnread()) << "no key wait after the last frame";
     EXPECT_EQ(game.row(8), "       THE END.");
     EXPECT_EQ(game.row(9), "   PS. Pelaa t\x84t\x84 uudestaan.");
     EXPECT_EQ(game.row(10), "");
     EXPECT_EQ(game.console.screen().at(9, 4).colour, 6);
 }
 
-TEST(SceneRunner, ClosingSequencePausesSeventyMillisecondsPerFrameOnATerminal) {
+std::string shownRow(const testing::VtReplay& vt, int row) {
+    std::string text;
+    for (int c = 1; c <= screenColumns; ++c) text += static_cast<char>(vt.at(row, c).character);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// On a terminal each of the 25 frames is followed by its pause, the last one
+// included, and the terminal ends up showing the whole ending.
+TEST(SceneRunner, ClosingSequencePausesSeventyMillisecondsPerFrameOnATerminalAndReadsNoKey) {
     testing::FakeTerminal terminal{true, true};
     TerminalPresenter presenter{terminal};
     Console console{presenter};
     SceneRunner runner{console, gameScenes};
+    terminal.type("keys pressed meanwhile");
     EXPECT_FALSE(runner.showScene(SceneId::the_end).has_value());
     EXPECT_EQ(terminal.sleptMicroseconds(), 25 * 70'000);
     EXPECT_EQ(terminal.reads(), 0) << "no key is read during the sequence";
+    testing::VtReplay vt;
+    vt.feed(terminal.written());
+    EXPECT_EQ(vt.unknown, "");
+    EXPECT_EQ(shownRow(vt, 8), "       THE END.");
+    EXPECT_EQ(shownRow(vt, 9), "   PS. Pelaa t\x84t\x84 uudestaan.");
+    EXPECT_EQ(vt.at(9, 28).colour, 6);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <queue>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/scene_table.hpp"
+#include "console/screen.hpp"
+#include "printers.hpp"
+#include "screen_text.hpp"
 
 namespace zuba {
 namespace {
@@ -38,39 +42,57 @@ std::set<SceneId> reachableFrom(SceneId start, const std::set<SceneId>& stopAt =
     return seen;
 }
 
-TEST(SceneTable, HoldsOneSceneForEachIdAtItsIndex) {
-    ASSERT_EQ(gameScenes.size(), 61u);
-    for (std::size_t i = 0; i < gameScenes.size(); ++i) EXPECT_EQ(indexOf(gameScenes[i].id), i);
+std::vector<SceneId> allScenes() {
+    std::vector<SceneId> ids;
+    for (const Scene& s : gameScenes) ids.push_back(s.id);
+    return ids;
 }
 
-TEST(SceneTable, CountsOfEachKindOfWait) {
-    int menus = 0, anyKeys = 0, straightOn = 0, ends = 0;
+TEST(SceneTable, EverySceneIsReachableFromTheTitle) {
+    const std::set<SceneId> reached = reachableFrom(SceneId::title);
+    for (SceneId id : allScenes()) EXPECT_TRUE(reached.contains(id)) << ::testing::PrintToString(id);
+}
+
+// No scene traps the player: from anywhere a run can still end, and it ends
+// only in the farewell or in the winning end.
+TEST(SceneTable, FromEverySceneARunCanEndAndOnlyInTheFarewellOrTheEnd) {
     for (const Scene& s : gameScenes) {
-        switch (s.wait.kind) {
-            case SceneWait::Kind::Menu: ++menus; break;
-            case SceneWait::Kind::AnyKey: ++anyKeys; break;
-            case SceneWait::Kind::StraightOn: ++straightOn; break;
-            case SceneWait::Kind::EndOfRun: ++ends; break;
+        const bool endsTheRun = s.wait.kind == SceneWait::Kind::EndOfRun;
+        EXPECT_EQ(endsTheRun, s.id == SceneId::farewell || s.id == SceneId::the_end) << ::testing::PrintToString(s.id);
+        const std::set<SceneId> reached = reachableFrom(s.id);
+        EXPECT_TRUE(reached.contains(SceneId::farewell) || reached.contains(SceneId::the_end))
+            << ::testing::PrintToString(s.id);
+    }
+}
+
+// The title is shown once, at the start: going on after a game over starts
+// again at the name entry.
+TEST(SceneTable, NoSceneLeadsBackToTheTitle) {
+    for (const Scene& s : gameScenes)
+        for (SceneId target : targetsOf(s))
+            EXPECT_NE(target, SceneId::title) << "from " << ::testing::PrintToString(s.id);
+}
+
+// The game's 36 game overs are the scenes that lead to the continue prompt:
+// each one waits for any key and is reached only from a story menu.
+TEST(SceneTable, TheThirtySixGameOversWaitForAnyKeyAndComeOnlyFromAMenu) {
+    std::set<SceneId> gameOvers;
+    for (const Scene& s : gameScenes)
+        for (SceneId target : targetsOf(s))
+            if (target == SceneId::continue_prompt) gameOvers.insert(s.id);
+    EXPECT_EQ(gameOvers.size(), 36u);
+    for (const Scene& s : gameScenes) {
+        if (gameOvers.contains(s.id)) {
+            EXPECT_EQ(s.wait.kind, SceneWait::Kind::AnyKey) << ::testing::PrintToString(s.id);
+            continue;
+        }
+        for (SceneId target : targetsOf(s)) {
+            if (gameOvers.contains(target)) {
+                EXPECT_EQ(s.wait.kind, SceneWait::Kind::Menu)
+                    << ::testing::PrintToString(s.id) << " leads to " << ::testing::PrintToString(target);
+            }
         }
     }
-    EXPECT_EQ(menus, 19);
-    EXPECT_EQ(anyKeys, 39);
-    EXPECT_EQ(straightOn, 1);
-    EXPECT_EQ(ends, 2);
-}
-
-TEST(SceneTable, GameOversAreTheAnyKeyScenesThatLeadToTheContinuePrompt) {
-    int gameOvers = 0;
-    for (const Scene& s : gameScenes)
-        if (s.wait.kind == SceneWait::Kind::AnyKey && s.wait.target == SceneId::continue_prompt) ++gameOvers;
-    EXPECT_EQ(gameOvers, 36);
-}
-
-TEST(SceneTable, EveryTargetIsAKnownSceneAndEverySceneIsReachableFromTheTitle) {
-    const std::set<SceneId> reached = reachableFrom(SceneId::title);
-    EXPECT_EQ(reached.size(), sceneCount);
-    for (const Scene& s : gameScenes)
-        for (SceneId target : targetsOf(s)) EXPECT_LT(indexOf(target), sceneCount);
 }
 
 struct PathStep {
@@ -112,34 +134,76 @@ TEST(SceneTable, EveryChoiceOffTheWinningPathLeadsToAGameOver) {
             if (choice.key == step.key) continue;
             const std::set<SceneId> reached =
                 reachableFrom(choice.target, {SceneId::continue_prompt, SceneId::name_entry});
-            EXPECT_FALSE(reached.contains(SceneId::the_end));
+            EXPECT_FALSE(reached.contains(SceneId::the_end))
+                << "choice " << choice.key << " of " << ::testing::PrintToString(step.scene);
             const bool endsInGameOver = reached.contains(SceneId::continue_prompt);
             const bool backToNames = choice.target == SceneId::horse_spruce && reached.contains(SceneId::name_entry);
             EXPECT_TRUE(endsInGameOver || backToNames)
-                << "choice " << choice.key << " of scene " << indexOf(step.scene);
+                << "choice " << choice.key << " of " << ::testing::PrintToString(step.scene);
         }
     }
 }
 
-TEST(SceneTable, NoTextIsLongerThanSixtyOneCharactersAndNoSceneScrolls) {
-    std::size_t longest = 0;
-    for (const Scene& s : gameScenes) {
-        int row = 1;
-        for (const SceneStep& step : s.steps) {
-            longest = std::max(longest, step.text.size());
-            if (step.kind == SceneStep::Kind::CursorPlacement) {
-                row = step.first;
-            } else if (step.kind != SceneStep::Kind::ColourChange && step.kind != SceneStep::Kind::Pause) {
-                EXPECT_LT(row, 24) << "scene " << indexOf(s.id) << " ends a line on row 24 and scrolls";
-                ++row;
-            }
+// Lays a scene out on a screen model as the runner shows it, every typed
+// line answered with Enter alone, and hands the screen to `look` after each step.
+template <typename Look>
+void layOut(const Scene& s, Look look) {
+    Screen screen;
+    for (const SceneStep& step : s.steps) {
+        switch (step.kind) {
+            case SceneStep::Kind::BlankLine:
+            case SceneStep::Kind::TextLine: screen.printLine(step.text); break;
+            case SceneStep::Kind::CursorPlacement: screen.moveCursor(step.first, step.second); break;
+            case SceneStep::Kind::ColourChange: screen.setColour(static_cast<std::uint8_t>(step.first)); break;
+            case SceneStep::Kind::TypedAnswer:
+            case SceneStep::Kind::TypedNumber:
+                for (char c : step.text) screen.writeCharacter(static_cast<std::uint8_t>(c));
+                screen.endLine();
+                break;
+            case SceneStep::Kind::Pause: break;
         }
+        look(step, screen);
     }
-    EXPECT_EQ(longest, 61u);
+}
+
+// Every line of a scene ends on the row below the one it began on: a text
+// that wrapped, or a line ended on row 24, which scrolls the window, would not.
+TEST(SceneTable, NoTextIsLongerThanSixtyOneCharactersAndNoSceneWrapsOrScrolls) {
+    for (const Scene& s : gameScenes) {
+        SCOPED_TRACE(::testing::PrintToString(s.id));
+        int rowBefore = 1;
+        layOut(s, [&](const SceneStep& step, const Screen& screen) {
+            EXPECT_LE(step.text.size(), 61u);
+            const bool endsALine = step.kind != SceneStep::Kind::CursorPlacement &&
+                                   step.kind != SceneStep::Kind::ColourChange && step.kind != SceneStep::Kind::Pause;
+            if (endsALine) {
+                EXPECT_EQ(screen.cursorRow(), rowBefore + 1) << "a line begun on row " << rowBefore;
+            }
+            rowBefore = screen.cursorRow();
+        });
+    }
+}
+
+// Frame k of the closing sequence shows the first k + 3 characters of the
+// postscript, so the line grows by one character per pause.
+TEST(SceneTable, TheEndTypesThePostscriptOneCharacterPerPause) {
+    constexpr std::string_view postscript = cp437::convert<"   PS. Pelaa tätä uudestaan.">();
+    std::size_t frames = 0;
+    layOut(scene(SceneId::the_end), [&](const SceneStep& step, const Screen& screen) {
+        if (step.kind != SceneStep::Kind::Pause) return;
+        ++frames;
+        std::string expected(postscript.substr(0, frames + 3));
+        while (expected.back() == ' ') expected.pop_back();
+        EXPECT_EQ(testing::rowText(screen, 9), expected) << "frame " << frames;
+        EXPECT_EQ(testing::rowText(screen, 8), "       THE END.") << "frame " << frames;
+        EXPECT_EQ(step.first, 35000) << "frame " << frames;
+    });
+    EXPECT_EQ(frames, postscript.size() - 3);
 }
 
 TEST(SceneTable, OnlyTheFarewellKeepsTheColourInForce) {
-    for (const Scene& s : gameScenes) EXPECT_EQ(s.colour.has_value(), s.id != SceneId::farewell) << indexOf(s.id);
+    for (const Scene& s : gameScenes)
+        EXPECT_EQ(s.colour.has_value(), s.id != SceneId::farewell) << ::testing::PrintToString(s.id);
 }
 
 }  // namespace

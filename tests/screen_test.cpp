@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <ostream>
 #include <string>
 
 #include "screen_text.hpp"
@@ -53,7 +55,28 @@ struct PrintCase {
     Place cursorAfter;
     int textRow;  // where the text's first character lands
     int textColumn;
+
+    friend void PrintTo(const PrintCase& c, std::ostream* out) {
+        *out << c.name << ": " << c.text.size() << " characters from row " << c.from.row << ", column "
+             << c.from.column;
+    }
 };
+
+// The characters from a cell on, row after row, as printed text runs on.
+std::string textFrom(const Screen& screen, int row, int column, std::size_t count) {
+    std::string text;
+    for (; text.size() < count && row <= screenRows; ++row, column = 1)
+        for (; column <= screenColumns && text.size() < count; ++column)
+            text += static_cast<char>(screen.at(row, column).character);
+    return text;
+}
+
+// Digits over and over, so that a character out of place shows.
+std::string digits(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + i % 10);
+    return text;
+}
 
 class PrintLine : public ::testing::TestWithParam<PrintCase> {};
 
@@ -63,18 +86,19 @@ TEST_P(PrintLine, LandsAndEndsItsLine) {
     screen.moveCursor(c.from.row, c.from.column);
     screen.printLine(c.text);
     expectCursor(screen, c.cursorAfter);
-    if (!c.text.empty()) {
-        EXPECT_EQ(screen.at(c.textRow, c.textColumn).character, c.text.front());
+    EXPECT_EQ(textFrom(screen, c.textRow, c.textColumn, c.text.size()), c.text);
+    if (c.textColumn > 1) {
+        EXPECT_EQ(screen.at(c.textRow, c.textColumn - 1).character, ' ') << "nothing before the text";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintLine,
     ::testing::Values(PrintCase{"empty_text_only_ends_the_line", {5, 1}, "", {6, 1}, 5, 1},
-                      PrintCase{"exactly_80_fills_its_row", {3, 1}, std::string(80, 'a'), {4, 1}, 3, 1},
-                      PrintCase{"81_puts_its_last_on_the_next_row", {3, 1}, std::string(81, 'a'), {5, 1}, 3, 1},
-                      PrintCase{"fits_after_the_cursor", {3, 70}, std::string(11, 'a'), {4, 1}, 3, 70},
-                      PrintCase{"too_long_for_the_rest_starts_a_new_row", {3, 71}, std::string(11, 'a'), {5, 1}, 4, 1},
+                      PrintCase{"exactly_80_fills_its_row", {3, 1}, digits(80), {4, 1}, 3, 1},
+                      PrintCase{"81_puts_its_last_on_the_next_row", {3, 1}, digits(81), {5, 1}, 3, 1},
+                      PrintCase{"fits_after_the_cursor", {3, 70}, digits(11), {4, 1}, 3, 70},
+                      PrintCase{"too_long_for_the_rest_starts_a_new_row", {3, 71}, digits(11), {5, 1}, 4, 1},
                       PrintCase{"from_column_81_ends_the_line_first", {3, 81}, "a", {5, 1}, 4, 1},
                       PrintCase{"on_row_24_scrolls", {24, 1}, "last", {24, 1}, 23, 1},
                       PrintCase{"on_row_25_scrolls_the_window", {25, 1}, "x", {24, 1}, 25, 1}),

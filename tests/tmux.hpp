@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -38,6 +39,48 @@ struct Finished {
     int exitStatus = -1;  // -1 when the program was killed or did not end in time
     std::string output;   // everything it wrote to standard output
 };
+
+// Writes `input` to the program while reading what it writes, both without
+// blocking: a program that answers as it reads fills the one pipe while the
+// other waits, once input and output pass a pipe's capacity. Gives false when
+// the deadline passes first.
+inline bool exchange(int toProgram, int fromProgram, std::string_view input, std::string& output,
+                     Clock::time_point deadline) {
+    if (input.empty()) {
+        close(toProgram);
+        toProgram = -1;
+    } else {
+        fcntl(toProgram, F_SETFL, fcntl(toProgram, F_GETFL) | O_NONBLOCK);
+    }
+    bool inTime = true;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd ready[2] = {{fromProgram, POLLIN, 0}, {toProgram, POLLOUT, 0}};  // poll skips a closed one's -1
+        if (left <= 0ms || poll(ready, 2, static_cast<int>(left.count())) == 0) {
+            inTime = false;
+            break;
+        }
+        if (ready[1].revents != 0) {
+            const ssize_t written = write(toProgram, input.data(), input.size());
+            if (written > 0)
+                input.remove_prefix(static_cast<std::size_t>(written));
+            else if (errno != EAGAIN && errno != EINTR)
+                input = {};  // the program has closed its input: the rest cannot go in
+            if (input.empty()) {
+                close(toProgram);
+                toProgram = -1;
+            }
+        }
+        if (ready[0].revents != 0) {
+            char bytes[4096];
+            const ssize_t got = read(fromProgram, bytes, sizeof bytes);
+            if (got == 0 || (got < 0 && errno != EINTR)) break;
+            if (got > 0) output.append(bytes, static_cast<std::size_t>(got));
+        }
+    }
+    if (toProgram >= 0) close(toProgram);
+    return inTime;
+}
 
 // Runs a program without a shell, its standard input fed from `input` and then
 // closed. A program that outlives `timeout` is killed, so that a hang fails
@@ -69,33 +112,14 @@ inline Finished runProgram(const std::vector<std::string>& argv, std::string_vie
         throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(spawned) +
                                  " (is it installed and on PATH?)");
     }
-    for (std::string_view rest = input; !rest.empty();) {
-        const ssize_t written = write(in[1], rest.data(), rest.size());
-        if (written <= 0) break;
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-    close(in[1]);
 
     Finished finished;
-    const auto deadline = Clock::now() + timeout;
-    bool timedOut = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd ready{out[0], POLLIN, 0};
-        if (left <= 0ms || poll(&ready, 1, static_cast<int>(left.count())) == 0) {
-            timedOut = true;
-            break;
-        }
-        char bytes[4096];
-        const ssize_t got = read(out[0], bytes, sizeof bytes);
-        if (got <= 0) break;
-        finished.output.append(bytes, static_cast<std::size_t>(got));
-    }
+    const bool inTime = exchange(in[1], out[0], input, finished.output, Clock::now() + timeout);
     close(out[0]);
-    if (timedOut) kill(pid, SIGKILL);
+    if (!inTime) kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!timedOut && WIFEXITED(status)) finished.exitStatus = WEXITSTATUS(status);
+    if (inTime && WIFEXITED(status)) finished.exitStatus = WEXITSTATUS(status);
     return finished;
 }
 

@@ -22,6 +22,7 @@ public:
     struct Shown {
         std::uint8_t character = ' ';
         std::uint8_t colour = 7;
+        bool blackBackground = false;  // false: the terminal's own background
     };
 
     void feed(std::string_view bytes) {
@@ -46,6 +47,11 @@ public:
     }
 
     const Shown& at(int row, int column) const { return grid_[row - 1][column - 1]; }
+    // Whether a cell has been written or erased since the last forgetTouches().
+    bool touched(int row, int column) const { return touched_[row - 1][column - 1]; }
+    void forgetTouches() {
+        for (auto& r : touched_) r.fill(false);
+    }
 
     int row = 1;
     int column = 1;
@@ -62,6 +68,7 @@ public:
     std::string keyboardFlags;         // the last kitty keyboard sequence: "?", ">1" or "<"
     int linuxCursor = -1;              // the last Linux console cursor shape
     std::vector<std::string> strings;  // DCS strings, such as queries
+    std::string cursorColour;          // "#RRGGBB" from OSC 12; empty: the terminal's own
     std::string unknown;               // sequences it could not interpret
 
 private:
@@ -75,6 +82,7 @@ private:
             strings.emplace_back(bytes.substr(i + 2, end - i - 2));
             return end + 2;
         }
+        if (i + 1 < bytes.size() && bytes[i + 1] == ']') return osc(bytes, i);
         if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
             unknown += "ESC without [; ";
             return i + 1;
@@ -90,6 +98,32 @@ private:
         const char final = bytes[j];
         csi(params, final);
         return j + 1;
+    }
+
+    // OSC strings end with BEL or ST.
+    std::size_t osc(std::string_view bytes, std::size_t i) {
+        const std::size_t bel = bytes.find('\a', i + 2);
+        const std::size_t st = bytes.find("\x1b\\", i + 2);
+        const std::size_t end = std::min(bel, st);
+        if (end == std::string_view::npos) {
+            unknown += "unfinished OSC; ";
+            return bytes.size();
+        }
+        const std::string_view text = bytes.substr(i + 2, end - i - 2);
+        if (text.starts_with("12;#") && text.size() == 10)
+            cursorColour = text.substr(3);
+        else if (text == "112")
+            cursorColour.clear();
+        else
+            unknown += "OSC " + std::string(text) + "; ";
+        return end + (end == bel ? 1 : 2);
+    }
+
+    void erase(int row, int fromColumn) {
+        for (int c = fromColumn; c <= screenColumns; ++c) {
+            grid_[row - 1][c - 1] = Shown{' ', 7, blackBackground};
+            touched_[row - 1][c - 1] = true;
+        }
     }
 
     static std::array<int, 16> numbers(std::string_view params, int& count) {
@@ -115,12 +149,12 @@ private:
             row = v[0] == 0 ? 1 : v[0];
             column = count > 1 && v[1] > 0 ? v[1] : 1;
         } else if (final == 'K' && params.empty()) {
-            for (int c = column; c <= screenColumns; ++c) grid_[row - 1][c - 1] = Shown{};
+            erase(row, column);
         } else if (final == 'J' && params == "2") {
-            for (auto& r : grid_) r.fill(Shown{});
+            for (int r = 1; r <= screenRows; ++r) erase(r, 1);
         } else if (final == 'J' && params.empty()) {
-            for (int c = column; c <= screenColumns; ++c) grid_[row - 1][c - 1] = Shown{};
-            for (int r = row + 1; r <= screenRows; ++r) grid_[r - 1].fill(Shown{});
+            erase(row, column);
+            for (int r = row + 1; r <= screenRows; ++r) erase(r, 1);
         } else if ((final == 'B' || final == 'C' || final == 'D') &&
                    params.find_first_not_of("0123456789") == std::string_view::npos) {
             const int n = numbers(params, count)[0];
@@ -213,12 +247,14 @@ private:
         if (!blackBackground) unknown += "a glyph without the black background; ";
         if (foreground < 0) unknown += "a colour outside the PC's sixteen; ";
         grid_[row - 1][column - 1] =
-            Shown{code.value_or('?'), static_cast<std::uint8_t>(foreground + (blink ? 16 : 0))};
+            Shown{code.value_or('?'), static_cast<std::uint8_t>(foreground + (blink ? 16 : 0)), blackBackground};
+        touched_[row - 1][column - 1] = true;
         if (column < screenColumns) ++column;
         return i + length;
     }
 
     std::array<std::array<Shown, screenColumns>, screenRows> grid_{};
+    std::array<std::array<bool, screenColumns>, screenRows> touched_{};
 };
 
 }  // namespace zuba::testing

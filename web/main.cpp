@@ -30,10 +30,11 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t zuba_glyph(int code) {
 }
 
 // The page's tests compare what the page draws with the game's plain record:
-// the page's own cells (character and colour each) put into a screen and
-// written as the record writes a snapshot. Gives the record's length, or -1
-// where it does not fit `capacity`.
-EMSCRIPTEN_KEEPALIVE int zuba_snapshot(const std::uint8_t* cells, char* out, int capacity) {
+// the page's own cells (character and colour each) and cursor put into a
+// screen and written as the record writes a snapshot. Gives the record's
+// length, or -1 where it does not fit `capacity`.
+EMSCRIPTEN_KEEPALIVE int zuba_snapshot(const std::uint8_t* cells, int cursorShape, int cursorRow, int cursorColumn,
+                                       char* out, int capacity) {
     zuba::Screen screen;
     for (int row = 1; row <= zuba::screenRows; ++row) {
         for (int column = 1; column <= zuba::screenColumns; ++column, cells += 2) {
@@ -42,8 +43,9 @@ EMSCRIPTEN_KEEPALIVE int zuba_snapshot(const std::uint8_t* cells, char* out, int
             screen.writeCharacter(cells[0]);
         }
     }
+    const zuba::CursorLook cursor{static_cast<zuba::CursorLook::Shape>(cursorShape), cursorRow, cursorColumn};
     std::string record;
-    zuba::appendSnapshot(screen, record);
+    zuba::appendSnapshot(screen, cursor, record);
     if (record.size() > static_cast<std::size_t>(capacity)) return -1;
     record.copy(out, record.size());
     return static_cast<int>(record.size());

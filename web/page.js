@@ -188,28 +188,36 @@ function textOfScreen() {
 // page drew it.
 function announce() {
   var screens = window['zubaScreens'];
-  if (screens && !sameCells(screens[screens.length - 1], drawn)) screens.push(Array.from(drawn));
+  if (screens && !sameScreen(screens[screens.length - 1], drawnScreen())) screens.push(drawnScreen());
   var text = textOfScreen();
   if (text === lastText) return;
   lastText = text;
   screenText.textContent = text;
 }
 
-function sameCells(a, b) {
+// The cells the canvas shows and the cursor it draws, blinking aside.
+function drawnScreen() {
+  return {'cells': Array.from(drawn), 'cursor': [cursor.shape, cursor.row, cursor.column]};
+}
+
+function sameScreen(a, b) {
   if (!a) return false;
-  for (var i = 0; i < b.length; ++i)
-    if (a[i] !== b[i]) return false;
-  return true;
+  for (var i = 0; i < b['cells'].length; ++i)
+    if (a['cells'][i] !== b['cells'][i]) return false;
+  return a['cursor'].join() === b['cursor'].join();
 }
 
 // What the canvas shows, and the game's own record of a screen the page drew, for the tests.
-window['zubaDrawn'] = function() { return Array.from(drawn); };
-window['zubaRecordOf'] = function(screenCells) {
+window['zubaDrawn'] = drawnScreen;
+window['zubaText'] = textOfScreen;
+window['zubaRecordOf'] = function(screen) {
   var size = 16384;
-  var cellsAddress = _malloc(screenCells.length);
+  var cells = screen['cells'];
+  var cellsAddress = _malloc(cells.length);
   var out = _malloc(size);
-  HEAPU8.set(screenCells, cellsAddress);
-  var length = _zuba_snapshot(cellsAddress, out, size);
+  HEAPU8.set(cells, cellsAddress);
+  var c = screen['cursor'];
+  var length = _zuba_snapshot(cellsAddress, c[0], c[1], c[2], out, size);
   var record = UTF8ToString(out, length);
   _free(cellsAddress);
   _free(out);

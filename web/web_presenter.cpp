@@ -49,7 +49,7 @@ WebPresenter::Wake WebPresenter::sleepFor(Micros duration) {
 }
 
 void WebPresenter::end(const Screen& screen, CursorLook place) {
-    show(screen, {CursorLook::Shape::Hidden, place.row, place.column}, endMoment);
+    show(screen, place, endMoment);
     page_park();
     __builtin_unreachable();
 }

@@ -135,7 +135,7 @@ export async function pressKey(page, key) {
 // The game's own record of every screen the page drew where the player was
 // asked something, collected by the page's test hook (window.zubaScreens).
 export async function recordedScreens(page) {
-  return page.evaluate(() => window.zubaScreens.map(cells => window.zubaRecordOf(cells)).join(''));
+  return page.evaluate(() => window.zubaScreens.map(screen => window.zubaRecordOf(screen)).join(''));
 }
 
 // What the page draws now, in the record's form.
@@ -154,7 +154,12 @@ export async function openRecordedGame(browser, origin, options = {}) {
   return game;
 }
 
+// The text the canvas shows now, row by row without trailing blanks.
+export async function drawnText(page) {
+  return page.evaluate(() => window.zubaText());
+}
+
 // Waits until the canvas shows `text` somewhere, whatever the moment.
 export async function waitForDrawn(page, text, timeout = 5000) {
-  await page.waitForFunction(t => window.zubaRecordOf(window.zubaDrawn()).includes(t), text, {timeout, polling: 20});
+  await page.waitForFunction(t => window.zubaText().includes(t), text, {timeout, polling: 20});
 }

@@ -3,7 +3,7 @@
 // keypad on a menu. Each key is pressed as a real key event.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {serveSite, launchBrowser, openRecordedGame, pressKey, drawnScreen, waitForDrawn, portFor} from './harness.mjs';
+import {serveSite, launchBrowser, openRecordedGame, pressKey, drawnScreen, drawnText, waitForDrawn, portFor} from './harness.mjs';
 
 const port = portFor('keys');
 const origin = `http://127.0.0.1:${port}`;
@@ -43,7 +43,7 @@ async function atNamePrompt() {
 // The typed line as the screen shows it after the name prompt.
 async function typedLine(page) {
   await page.waitForTimeout(50);
-  const row = (await drawnScreen(page)).split('\n').find(line => line.startsWith('   your name :'));
+  const row = (await drawnText(page)).split('\n').find(line => line.startsWith('   your name :'));
   return row.slice('   your name : '.length);
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/terminal_io.hpp"
+
+namespace zuba {
+
+// The variables of the environment that tell which terminal the game runs
+// in; each is empty where it is not set.
+struct TerminalEnvironment {
+    std::string_view term{};               // TERM: the terminal's terminfo name, such as "xterm-256color"
+    std::string_view colorterm{};          // COLORTERM: "truecolor" or "24bit" where direct colour is there
+    std::string_view xtermVersion{};       // XTERM_VERSION: xterm's patch, such as "XTerm(379)"
+    std::string_view vteVersion{};         // VTE_VERSION: 7006 for VTE 0.70.6
+    std::string_view konsoleVersion{};     // KONSOLE_VERSION: 221203 for konsole 22.12.3
+    std::string_view kittyWindowId{};      // KITTY_WINDOW_ID: set by kitty
+    std::string_view alacrittyWindowId{};  // ALACRITTY_WINDOW_ID: set by alacritty
+    std::string_view mlterm{};             // MLTERM: mlterm's version, such as "3.9.0"
+    std::string_view tmux{};               // TMUX: set inside tmux
+};
+
+// What the terminal can show, as far as its environment tells. A terminal
+// that the environment does not name gets what every terminal takes: the
+// colours its TERM promises, SGR 5 for blinking, and no OSC at all.
+TerminalFeatures terminalFeatures(const TerminalEnvironment& environment);
+
+}  // namespace zuba
