@@ -4,11 +4,9 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {existsSync} from 'node:fs';
-import {dirname, join} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {join} from 'node:path';
 import {serveSite, launchBrowser, openRecordedGame, pressKey, waitForEnd, waitForText, siteDir, portFor} from './harness.mjs';
 
-const repository = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const port = portFor('site');
 const origin = `http://127.0.0.1:${port}`;
 
@@ -24,10 +22,8 @@ after(async () => {
 });
 
 test('the site holds the page, the game, the font and the licences', () => {
-  const files = ['index.html', 'style.css', 'zuba.js', 'zuba.wasm', 'Px_IBM_VGA9.ttf', 'FONT-LICENSE'];
-  // The project's own licence goes with the site whenever the project has one.
-  if (existsSync(join(repository, 'LICENSE'))) files.push('LICENSE');
-  for (const file of files) assert.ok(existsSync(join(siteDir, file)), file);
+  for (const file of ['index.html', 'style.css', 'zuba.js', 'zuba.wasm', 'Px_IBM_VGA9.ttf', 'FONT-LICENSE', 'LICENSE'])
+    assert.ok(existsSync(join(siteDir, file)), file);
 });
 
 test('the page loads from a plain static server, asks for nothing else and keeps nothing', async () => {
