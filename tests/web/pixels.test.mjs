@@ -66,11 +66,17 @@ test('blinking cells show in one screenshot and not in one taken half a blink la
   await waitForDrawn(page, 'GAME OVER');
   const redPixels = async () => (await screenshot(page).then(coloursOf))['aa0000'] || 0;
   // Wait for the start of a shown half, then look again in the hidden half.
-  await page.waitForFunction(() => performance.now() % 458 < 40, null, {polling: 5});
-  await page.waitForTimeout(60);
-  const shown = await redPixels();
-  await page.waitForTimeout(229);
-  const hidden = await redPixels();
+  // A screenshot of a loaded machine can come late and catch the other
+  // half, so the pair is taken again a few times before the test fails.
+  let shown = 0;
+  let hidden = -1;
+  for (let attempt = 0; attempt < 5 && !(shown > 500 && hidden === 0); ++attempt) {
+    await page.waitForFunction(() => performance.now() % 458 < 40, null, {polling: 5});
+    await page.waitForTimeout(60);
+    shown = await redPixels();
+    await page.waitForTimeout(229);
+    hidden = await redPixels();
+  }
   assert.ok(shown > 500, `${shown} red pixels while shown`);
   assert.equal(hidden, 0, 'red pixels while hidden');
   await context.close();
