@@ -16,12 +16,18 @@ constexpr std::uint8_t blinkBit = 16;
 constexpr std::uint8_t underlineMark = 32;
 constexpr std::uint8_t reverseMark = 64;
 constexpr std::uint8_t cursorMarks = underlineMark | reverseMark;
+// Where the terminal's cursor takes the colour of the text in its cell, the
+// blank that it stands in is written in the typed text's colour, though no
+// SGR shows that colour in the blank itself.
+constexpr std::uint8_t paintMark = 128;
 
 constexpr bool marked(std::uint8_t colour) { return (colour & cursorMarks) != 0; }
 
 // Code 0 and the blank show as an empty cell; on the black background the
 // colour of an empty cell cannot be seen, but the cursor in it can.
-constexpr bool looksBlank(Cell cell) { return (cell.character == ' ' || cell.character == 0) && !marked(cell.colour); }
+constexpr bool looksBlank(Cell cell) {
+    return (cell.character == ' ' || cell.character == 0) && (cell.colour & (cursorMarks | paintMark)) == 0;
+}
 
 constexpr bool looksTheSame(Cell a, Cell b) {
     if (looksBlank(a) && looksBlank(b)) return true;
@@ -107,11 +113,11 @@ void Renderer::composeWanted(CursorLook cursor) {
                     cell = Cell{blinkShown_ ? cell.character : std::uint8_t{' '},
                                 static_cast<std::uint8_t>(cell.colour & 15)};
     const bool drawn = features_.cursor == TerminalFeatures::Cursor::InCell;
-    if (cursor.shape == CursorLook::Shape::Hidden || !drawn) return;
+    if (cursor.shape == CursorLook::Shape::Hidden || (!drawn && !features_.cursorTakesItsCellsColour)) return;
     Cell& cell = wanted_[cursor.row - 1][std::min(cursor.column, screenColumns) - 1];
     if (looksBlank(cell)) cell = Cell{' ', static_cast<std::uint8_t>(cursor.colour & 15)};
     const std::uint8_t look = cursor.shape == CursorLook::Shape::Underline ? underlineMark : reverseMark;
-    cell.colour |= look;
+    cell.colour |= drawn ? look : paintMark;
 }
 
 void Renderer::notice(std::string_view text, int columns, std::string& out) {
@@ -400,7 +406,7 @@ void Renderer::putCell(Shown& shown, Cell cell, std::string& out) const {
         dropCursorMarks(shown, out);
         out += ' ';
     } else {
-        setColour(shown, cell.colour, out);
+        setColour(shown, static_cast<std::uint8_t>(cell.colour & ~paintMark), out);
         out += cp437::glyph(cell.character);
     }
     // With autowrap off the terminal's cursor stays on column 80.

@@ -102,10 +102,10 @@ bool drawsBlink(Family family) {
 // it and passes the colour on to its own terminal. urxvt 9.30 ignores OSC
 // 112 and keeps the last colour after the game, but without OSC 12 its
 // cursor takes its text colour, in its default colours black on black.
-// mlterm ignores OSC 12, and its OSC 112 hides the cursor.
+// konsole and mlterm ignore OSC 12, and mlterm's OSC 112 hides the cursor.
 bool coloursTheCursor(Family family) {
     return family != Family::Unknown && family != Family::Dumb && family != Family::LinuxConsole &&
-           family != Family::Mlterm;
+           family != Family::Konsole && family != Family::Mlterm;
 }
 
 // mlterm 3.9 ignores OSC 12 in every form (#RRGGBB, rgb:RR/GG/BB, a
@@ -116,6 +116,10 @@ bool coloursTheCursor(Family family) {
 // name. There the game draws the PC's cursor in its cell, in SGR that every
 // terminal takes.
 bool needsTheCursorDrawn(Family family) { return family == Family::Unknown || family == Family::Mlterm; }
+
+// konsole 22.12 ignores OSC 12 in every form too, but shapes its cursor and
+// draws it in the colour of the text in its cell, as the PC does.
+bool cursorTakesItsCellsColour(Family family) { return family == Family::Konsole; }
 
 }  // namespace
 
@@ -133,6 +137,7 @@ TerminalFeatures terminalFeatures(const TerminalEnvironment& environment) {
     if (family == Family::Mlterm && features.colours == TerminalFeatures::Colours::TrueColour)
         features.background = TerminalFeatures::Background::Palette256;
     features.cursorColour = coloursTheCursor(family);
+    features.cursorTakesItsCellsColour = cursorTakesItsCellsColour(family);
     return features;
 }
 

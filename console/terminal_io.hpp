@@ -33,6 +33,7 @@ struct TerminalFeatures {
     Blink blink = Blink::Sgr5;
     Background background = Background::AsColours;
     bool cursorColour = false;  // OSC 12 colours the cursor and OSC 112 gives it back: never sent otherwise
+    bool cursorTakesItsCellsColour = false;  // the terminal's cursor shows in the colour of the text in its cell
     friend constexpr bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
 

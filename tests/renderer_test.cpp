@@ -39,10 +39,11 @@ enum class Blinking : std::uint8_t { BySgr5, Shown, Hidden };
 // Where the game blinks, a blinking cell shows in its steady colour, or as
 // a blank in the hidden phase. Where the game draws the cursor (`drawn`),
 // its cell alone is underlined (overwrite mode) or in reverse video (insert
-// mode), a blank in the typed text's colour and a character in its own, as
-// on the PC.
+// mode). Where the terminal's cursor takes the colour of its cell
+// (`painted`), a blank under it is written in the typed text's colour. In
+// both, a character under the cursor keeps its own colour, as on the PC.
 void expectShows(const VtReplay& vt, const Screen& screen, const std::string& bytes,
-                 Blinking blinking = Blinking::BySgr5, CursorLook drawn = {}) {
+                 Blinking blinking = Blinking::BySgr5, CursorLook drawn = {}, CursorLook painted = {}) {
     ASSERT_EQ(vt.unknown, "") << visible(bytes);
     for (int r = 1; r <= screenRows; ++r) {
         for (int c = 1; c <= screenColumns; ++c) {
@@ -51,8 +52,11 @@ void expectShows(const VtReplay& vt, const Screen& screen, const std::string& by
                 cell.colour &= 15;
                 if (blinking == Blinking::Hidden) cell.character = ' ';
             }
-            const bool cursorHere = drawn.shape != CursorLook::Shape::Hidden && drawn.row == r &&
-                                    std::min(drawn.column, screenColumns) == c;
+            const auto standsHere = [&](CursorLook cursor) {
+                return cursor.shape != CursorLook::Shape::Hidden && cursor.row == r &&
+                       std::min(cursor.column, screenColumns) == c;
+            };
+            const bool cursorHere = standsHere(drawn);
             const bool blank = cell.character == ' ' || cell.character == 0;
             const VtReplay::Shown shown = vt.at(r, c);
             ASSERT_EQ(shown.character, cell.character == 0 ? ' ' : cell.character)
@@ -64,13 +68,21 @@ void expectShows(const VtReplay& vt, const Screen& screen, const std::string& by
             ASSERT_EQ(shown.reversed, cursorHere && drawn.shape == CursorLook::Shape::Block)
                 << "row " << r << " column " << c << "\n"
                 << visible(bytes);
-            if (blank && cursorHere) {
-                ASSERT_EQ(shown.colour, drawn.colour & 15) << "the cursor's blank\n" << visible(bytes);
+            if (blank && (cursorHere || standsHere(painted))) {
+                const int colour = (cursorHere ? drawn : painted).colour & 15;
+                ASSERT_EQ(shown.colour, colour) << "the cursor's blank\n" << visible(bytes);
             } else if (!blank) {
                 ASSERT_EQ(shown.colour, cell.colour) << "row " << r << " column " << c << "\n" << visible(bytes);
             }
         }
     }
+}
+
+int touchedCells(const VtReplay& vt) {
+    int count = 0;
+    for (int r = 1; r <= screenRows; ++r)
+        for (int c = 1; c <= screenColumns; ++c) count += vt.touched(r, c) ? 1 : 0;
+    return count;
 }
 
 using ShownPicture = std::array<std::array<VtReplay::Shown, screenColumns>, screenRows>;
@@ -502,6 +514,7 @@ TEST_P(RendererOn, ReplayGivesTheModelOverManyRandomChanges) {
     std::mt19937 random(1234);
     Rendering r(GetParam().features);
     const bool drawsCursor = GetParam().features.cursor == Cursor::InCell;
+    const bool paintsCursor = GetParam().features.cursorTakesItsCellsColour;
     Screen screen;
     bool blinkShown = true;
     CursorLook cursor;
@@ -532,7 +545,8 @@ TEST_P(RendererOn, ReplayGivesTheModelOverManyRandomChanges) {
         const Blinking blinking = !r.renderer.emulatesBlink() ? Blinking::BySgr5
                                   : blinkShown                ? Blinking::Shown
                                                               : Blinking::Hidden;
-        expectShows(r.vt, screen, bytes, blinking, drawsCursor ? cursor : CursorLook{});
+        expectShows(r.vt, screen, bytes, blinking, drawsCursor ? cursor : CursorLook{},
+                    paintsCursor ? cursor : CursorLook{});
         if (::testing::Test::HasFatalFailure()) return;
         const bool terminalShowsCursor = !drawsCursor && cursor.shape != CursorLook::Shape::Hidden;
         ASSERT_EQ(r.vt.cursorVisible, terminalShowsCursor) << visible(bytes);
@@ -552,6 +566,7 @@ INSTANTIATE_TEST_SUITE_P(
         Terminal{"blinkEmulated", {.colours = Colours::Palette256, .blink = Blink::Emulated}},
         Terminal{"linuxConsole", {.colours = Colours::Basic, .cursor = Cursor::LinuxConsole, .blink = Blink::Emulated}},
         Terminal{"cursorInCell", {.colours = Colours::Palette256, .cursor = Cursor::InCell}},
+        Terminal{"cursorInItsCellsColour", {.colours = Colours::TrueColour, .cursorTakesItsCellsColour = true}},
         Terminal{"cursorInCellBlinkEmulated",
                  {.colours = Colours::TrueColour,
                   .cursor = Cursor::InCell,
@@ -623,6 +638,32 @@ TEST(Renderer, TheEndTakesTheDrawnCursorAwayAndShowsTheTerminalsOwn) {
         r.renderer.appendModesUndone(undone);
         EXPECT_EQ(undone.find("\x1b]"), std::string::npos) << "no OSC 112: no colour was set";
     }
+}
+
+// konsole's cursor shows in the colour that its cell was written in, even a
+// blank's: the blank under it is written in the typed text's colour, and
+// again in no particular colour once the cursor has gone on.
+TEST(Renderer, WhereTheCursorTakesItsCellsColourItsBlankIsWrittenInTheTypedColour) {
+    Rendering r({.colours = Colours::TrueColour, .cursorTakesItsCellsColour = true});
+    Screen screen;
+    screen.setColour(2);
+    screen.printLine("abc");
+    r.frame(screen, {CursorLook::Shape::Underline, 1, 4, 2});
+    EXPECT_EQ(r.vt.at(1, 4).colour, 2);
+    EXPECT_EQ(r.vt.cursorShape, 4);
+    EXPECT_TRUE(r.vt.cursorVisible);
+    EXPECT_EQ(r.vt.cursorColour, "") << "no OSC 12";
+    r.vt.forgetTouches();
+    const std::string block = r.frame(screen, {CursorLook::Shape::Block, 1, 4, 2});
+    EXPECT_EQ(visible(block), "\\e[2 q") << "a change of shape alone is DECSCUSR alone";
+    const std::string moved = r.frame(screen, {CursorLook::Shape::Block, 1, 6, 14});
+    EXPECT_EQ(r.vt.at(1, 6).colour, 14) << visible(moved);
+    EXPECT_EQ(r.vt.row, 1);
+    EXPECT_EQ(r.vt.column, 6);
+    EXPECT_LE(touchedCells(r.vt), 3) << "the old blank, the new one, and the one between written as a move\n"
+                                     << visible(moved);
+    r.leave({CursorLook::Shape::Hidden, 2, 1});
+    expectShows(r.vt, screen, r.all);
 }
 
 TEST(Renderer, TrueColourSendsThePcColoursExactly) {

@@ -14,7 +14,8 @@ std::ostream& operator<<(std::ostream& out, const TerminalFeatures& features) {
                << cursors[static_cast<int>(features.cursor)] << ", blink "
                << (features.blink == TerminalFeatures::Blink::Emulated ? "emulated" : "SGR 5") << ", background "
                << (features.background == TerminalFeatures::Background::Palette256 ? "48;5;16" : "as the colours")
-               << ", OSC 12 " << (features.cursorColour ? "yes" : "no") << "}";
+               << ", OSC 12 " << (features.cursorColour ? "yes" : "no") << ", cursor in its cell's colour "
+               << (features.cursorTakesItsCellsColour ? "yes" : "no") << "}";
 }
 
 namespace {
@@ -72,7 +73,7 @@ const Seen seen[] = {
      {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
     {"konsole 22.12.3",
      {.term = "xterm-256color", .konsoleVersion = "221203"},
-     {.colours = Colours::TrueColour, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .cursorTakesItsCellsColour = true}},
     {"gnome-terminal 3.46.8 on VTE 0.70.6",
      {.term = "xterm-256color", .colorterm = "truecolor", .vteVersion = "7006"},
      {.colours = Colours::TrueColour, .cursorColour = true}},
