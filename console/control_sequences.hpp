@@ -17,7 +17,9 @@
 //   CSI K                   EL, erase to the end of the row, in the background in force
 //   CSI J                   ED 0, erase from the cursor to the end of the display, likewise
 //   CSI 2 J                 ED 2, erase the whole display, likewise
-//   CSI ... m               SGR: 0 the terminal's own colours; 5 and 25 blink on and off; the text's
+//   CSI ... m               SGR: 0 the terminal's own colours; 5 and 25 blink on and off; 4 and 24,
+//                           7 and 27 underline and reverse video on and off, for a cursor drawn in
+//                           its cell where the terminal cannot shape or colour its own; the text's
 //                           colour 30-37 and 90-97, 38;5;n or 38;2;r;g;b; the black background 40,
 //                           48;5;16 or 48;2;0;0;0
 //   CSI ? 25 l / h          DECTCEM, hide and show the cursor
@@ -86,6 +88,10 @@ public:
     Sgr& reset() { return code(0); }
     Sgr& blink() { return code(5); }
     Sgr& steady() { return code(25); }
+    Sgr& underline() { return code(4); }
+    Sgr& noUnderline() { return code(24); }
+    Sgr& reverse() { return code(7); }
+    Sgr& noReverse() { return code(27); }
     Sgr& foreground(int sgrCode) { return code(sgrCode); }  // 30-37, 90-97
     Sgr& foreground256(int index) { return indexed(38, index); }
     Sgr& foregroundRgb(palette::Rgb rgb) { return direct(38, rgb); }

@@ -7,9 +7,27 @@ namespace zuba {
 
 namespace {
 
+constexpr std::uint8_t blinkBit = 16;
+
+// Where the game draws the cursor itself, its cell's colour carries the
+// cursor's look above the PC's colour and blink bits, so that it is diffed
+// and drawn as any other cell: SGR 4 for the underline of overwrite mode,
+// SGR 7 for the block of insert mode.
+constexpr std::uint8_t underlineMark = 32;
+constexpr std::uint8_t reverseMark = 64;
+constexpr std::uint8_t cursorMarks = underlineMark | reverseMark;
+// Where the terminal's cursor takes the colour of the text in its cell, the
+// blank that it stands in is written in the typed text's colour, though no
+// SGR shows that colour in the blank itself.
+constexpr std::uint8_t paintMark = 128;
+
+constexpr bool marked(std::uint8_t colour) { return (colour & cursorMarks) != 0; }
+
 // Code 0 and the blank show as an empty cell; on the black background the
-// colour of an empty cell cannot be seen.
-constexpr bool looksBlank(Cell cell) { return cell.character == ' ' || cell.character == 0; }
+// colour of an empty cell cannot be seen, but the cursor in it can.
+constexpr bool looksBlank(Cell cell) {
+    return (cell.character == ' ' || cell.character == 0) && (cell.colour & (cursorMarks | paintMark)) == 0;
+}
 
 constexpr bool looksTheSame(Cell a, Cell b) {
     if (looksBlank(a) && looksBlank(b)) return true;
@@ -23,7 +41,7 @@ constexpr int sgrForeground(std::uint8_t colour) {
     return (pc < 8 ? 30 : 90) + toAnsi[pc & 7];
 }
 
-constexpr bool blinks(std::uint8_t colour) { return colour >= 16; }
+constexpr bool blinks(std::uint8_t colour) { return (colour & blinkBit) != 0; }
 
 // What the terminal writes in after SGR 0: its own colours, which no cell of
 // the game has.
@@ -68,7 +86,7 @@ void Renderer::synchronized(std::string& out, Draw draw) {
 
 void Renderer::frame(const Screen& screen, CursorLook cursor, std::string& out) {
     takeModel(screen);
-    composeWanted();
+    composeWanted(cursor);
     synchronized(out, [&] {
         enterModes(out);
         if (!pictureKnown_) clearPicture(out);
@@ -83,15 +101,23 @@ void Renderer::takeModel(const Screen& screen) {
 }
 
 // Where the game blinks, a blinking cell is its text in the steady colour,
-// or a blank, by the phase; SGR 5 is never sent there.
-void Renderer::composeWanted() {
+// or a blank, by the phase; SGR 5 is never sent there. The cursor is drawn
+// as the PC draws it, in the colour of the text in its cell, or of the
+// typed text in a blank.
+void Renderer::composeWanted(CursorLook cursor) {
     wanted_ = model_;
-    if (!emulatesBlink()) return;
-    for (Screen::Row& row : wanted_)
-        for (Cell& cell : row)
-            if (blinks(cell.colour))
-                cell =
-                    Cell{blinkShown_ ? cell.character : std::uint8_t{' '}, static_cast<std::uint8_t>(cell.colour & 15)};
+    if (emulatesBlink())
+        for (Screen::Row& row : wanted_)
+            for (Cell& cell : row)
+                if (blinks(cell.colour))
+                    cell = Cell{blinkShown_ ? cell.character : std::uint8_t{' '},
+                                static_cast<std::uint8_t>(cell.colour & 15)};
+    const bool drawn = features_.cursor == TerminalFeatures::Cursor::InCell;
+    if (cursor.shape == CursorLook::Shape::Hidden || (!drawn && !features_.cursorTakesItsCellsColour)) return;
+    Cell& cell = wanted_[cursor.row - 1][std::min(cursor.column, screenColumns) - 1];
+    if (looksBlank(cell)) cell = Cell{' ', static_cast<std::uint8_t>(cursor.colour & 15)};
+    const std::uint8_t look = cursor.shape == CursorLook::Shape::Underline ? underlineMark : reverseMark;
+    cell.colour |= drawn ? look : paintMark;
 }
 
 void Renderer::notice(std::string_view text, int columns, std::string& out) {
@@ -168,6 +194,7 @@ void Renderer::drawCheapest(std::string& out) {
     Shown cleared = shown_;
     for (Screen::Row& r : cleared.cells) r.fill(Cell{' ', 7});
     fresh_.clear();
+    dropCursorMarks(cleared, fresh_);
     control::edDisplay(fresh_);
     drawDiff(cleared, wanted_, fresh_);
 
@@ -191,6 +218,7 @@ void Renderer::drawDiff(Shown& shown, const Picture& wanted, std::string& out) c
             if (!looksBlank(row[c - 1])) firstShown = c;
         if (firstShown == 0) continue;
         moveTo(shown, r, firstShown, out);
+        dropCursorMarks(shown, out);
         control::edBelow(out);
         for (int below = r; below <= screenRows; ++below) shown.cells[below - 1] = wanted[below - 1];
         break;
@@ -217,6 +245,7 @@ void Renderer::drawRow(Shown& shown, const Screen::Row& row, int rowNumber, std:
     }
     if (firstLeft == 0) return;
     moveTo(shown, rowNumber, firstLeft, out);
+    dropCursorMarks(shown, out);
     if (lastLeft - firstLeft < 2) {
         for (int c = firstLeft; c <= lastLeft; ++c) putCell(shown, Cell{' ', shown.colour}, out);
     } else {
@@ -250,9 +279,10 @@ void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const
     };
     // Writing the cells from `from` up to the column again, where they show
     // in the colour in force; too dear where one does not, and always in the
-    // terminal's own colours, whose background differs from the picture's.
+    // terminal's own colours, whose background differs from the picture's,
+    // or with the drawn cursor's underline or reverse video in force.
     const auto rewriteLength = [&](int from) {
-        if (shown.colour == terminalsOwnColours) return cost;
+        if (shown.colour == terminalsOwnColours || marked(shown.colour)) return cost;
         int length = 0;
         for (int c = from; c < column && length < cost; ++c) {
             const Cell cell = shown.cells[row - 1][c - 1];
@@ -316,15 +346,33 @@ void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const
 void Renderer::setColour(Shown& shown, std::uint8_t colour, std::string& out) const {
     if (colour == shown.colour) return;
     control::Sgr sgr(out);
-    if (blinks(colour) != blinks(shown.colour)) {
+    const auto differs = [&](std::uint8_t bit) { return (colour & bit) != (shown.colour & bit); };
+    if (differs(blinkBit)) {
         if (blinks(colour))
             sgr.blink();
         else
             sgr.steady();
     }
+    if (differs(underlineMark)) {
+        if ((colour & underlineMark) != 0)
+            sgr.underline();
+        else
+            sgr.noUnderline();
+    }
+    if (differs(reverseMark)) {
+        if ((colour & reverseMark) != 0)
+            sgr.reverse();
+        else
+            sgr.noReverse();
+    }
     if ((colour & 15) != (shown.colour & 15)) addForeground(sgr, colour);
     sgr.end();
     shown.colour = colour;
+}
+
+// Blanks and erases after the drawn cursor's cell must not take its look.
+void Renderer::dropCursorMarks(Shown& shown, std::string& out) const {
+    if (marked(shown.colour)) setColour(shown, static_cast<std::uint8_t>(shown.colour & ~cursorMarks), out);
 }
 
 void Renderer::addForeground(control::Sgr& sgr, std::uint8_t colour) const {
@@ -355,19 +403,25 @@ void Renderer::addBackground(control::Sgr& sgr) const {
 
 void Renderer::putCell(Shown& shown, Cell cell, std::string& out) const {
     if (looksBlank(cell)) {
+        dropCursorMarks(shown, out);
         out += ' ';
     } else {
-        setColour(shown, cell.colour, out);
+        setColour(shown, static_cast<std::uint8_t>(cell.colour & ~paintMark), out);
         out += cp437::glyph(cell.character);
     }
     // With autowrap off the terminal's cursor stays on column 80.
     shown.column = std::min(shown.column + 1, screenColumns);
 }
 
+// Where the game draws the cursor in its cell, the terminal's own stays
+// hidden but stands in that cell, where a reader of the screen looks for it.
 void Renderer::placeCursor(CursorLook cursor, std::string& out) {
-    if (cursor.shape == CursorLook::Shape::Hidden) {
+    const bool drawnInCell = features_.cursor == TerminalFeatures::Cursor::InCell;
+    if (cursor.shape == CursorLook::Shape::Hidden || drawnInCell) {
         if (shape_ != CursorLook::Shape::Hidden) control::hideCursor(out);
-        shape_ = cursor.shape;
+        shape_ = CursorLook::Shape::Hidden;
+        if (cursor.shape != CursorLook::Shape::Hidden)
+            moveTo(shown_, cursor.row, std::min(cursor.column, screenColumns), out);
         return;
     }
     moveTo(shown_, cursor.row, std::min(cursor.column, screenColumns), out);
@@ -421,13 +475,13 @@ void Renderer::undoModesBesidesColours(std::string& out) const {
     if (modesEntered_) control::restoreMetaSendsEscape(out);
 }
 
-// Blinking text stays shown, as the game no longer blinks it; the rows
-// below the text are erased after SGR 0, in the terminal's own colours.
+// Blinking text stays shown, as the game no longer blinks it, and a cursor
+// that the game drew goes, as the terminal's own shows; the rows below the
+// text are erased after SGR 0, in the terminal's own colours.
 void Renderer::leave(CursorLook place, std::string& out) {
-    const bool blinkingTextHidden = pictureKnown_ && emulatesBlink() && !blinkShown_;
     blinkShown_ = true;
-    if (blinkingTextHidden) {
-        composeWanted();
+    if (pictureKnown_) {
+        composeWanted(CursorLook{});
         drawDiff(shown_, wanted_, out);
     }
     eraseBelowText(out);

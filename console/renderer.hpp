@@ -47,8 +47,9 @@ public:
     // Appends what gives the terminal back as it was before the run: the
     // last picture stays, its blinking text shown, and the rows below its
     // text are erased in the terminal's own colours, so that the shell goes
-    // on on its own background; the cursor is shown at `place`, in the
-    // terminal's own shape and colour. A later frame takes the terminal again.
+    // on on its own background; a cursor that the game drew in its cell
+    // goes, and the terminal's own is shown at `place`, in its own shape and
+    // colour. A later frame takes the terminal again.
     void leave(CursorLook place, std::string& out);
     // Appends what undoes the modes the run has set, changing nothing here:
     // for a program that dies by a signal and cannot go through leave().
@@ -77,7 +78,7 @@ private:
         Picture cells{};
         int row = 0;  // where the terminal's cursor stands; 0 when unknown
         int column = 0;
-        std::uint8_t colour = 7;  // the colour the terminal writes in
+        std::uint8_t colour = 7;  // the colour the terminal writes in, with the drawn cursor's look
     };
 
     template <typename Draw>
@@ -85,13 +86,14 @@ private:
     void enterModes(std::string& out);
     void clearPicture(std::string& out);
     void takeModel(const Screen& screen);
-    void composeWanted();
+    void composeWanted(CursorLook cursor);
     void drawCheapest(std::string& out);
     void drawDiff(Shown& shown, const Picture& wanted, std::string& out) const;
     void drawRow(Shown& shown, const Screen::Row& row, int rowNumber, std::string& out) const;
     void moveTo(Shown& shown, int row, int column, std::string& out) const;
     void setColour(Shown& shown, std::uint8_t colour, std::string& out) const;
     void putCell(Shown& shown, Cell cell, std::string& out) const;
+    void dropCursorMarks(Shown& shown, std::string& out) const;
     void addForeground(control::Sgr& sgr, std::uint8_t colour) const;
     void addBackground(control::Sgr& sgr) const;
     void placeCursor(CursorLook cursor, std::string& out);
@@ -103,7 +105,7 @@ private:
 
     TerminalFeatures features_;
     Picture model_{};    // the screen model's cells at the last frame
-    Picture wanted_{};   // what the terminal is to show of them, in the blink's phase
+    Picture wanted_{};   // what the terminal is to show of them, in the blink's phase, the drawn cursor included
     Shown shown_;        // valid once pictureKnown_
     std::string fresh_;  // the other way to draw a frame, kept to reuse its storage
     bool pictureKnown_ = false;

@@ -102,9 +102,24 @@ bool drawsBlink(Family family) {
 // it and passes the colour on to its own terminal. urxvt 9.30 ignores OSC
 // 112 and keeps the last colour after the game, but without OSC 12 its
 // cursor takes its text colour, in its default colours black on black.
+// konsole and mlterm ignore OSC 12, and mlterm's OSC 112 hides the cursor.
 bool coloursTheCursor(Family family) {
-    return family != Family::Unknown && family != Family::Dumb && family != Family::LinuxConsole;
+    return family != Family::Unknown && family != Family::Dumb && family != Family::LinuxConsole &&
+           family != Family::Konsole && family != Family::Mlterm;
 }
+
+// mlterm 3.9 ignores OSC 12 in every form (#RRGGBB, rgb:RR/GG/BB, a
+// colour's name), draws its underline in its theme's text colour, black,
+// unseen on the game's black, and after OSC 112 shows no cursor at all, not
+// even at the shell's prompt. zutty 0.14 takes neither OSC 12 nor DECSCUSR,
+// and names itself in no variable read here, like any terminal of no known
+// name. There the game draws the PC's cursor in its cell, in SGR that every
+// terminal takes.
+bool needsTheCursorDrawn(Family family) { return family == Family::Unknown || family == Family::Mlterm; }
+
+// konsole 22.12 ignores OSC 12 in every form too, but shapes its cursor and
+// draws it in the colour of the text in its cell, as the PC does.
+bool cursorTakesItsCellsColour(Family family) { return family == Family::Konsole; }
 
 }  // namespace
 
@@ -112,13 +127,17 @@ TerminalFeatures terminalFeatures(const TerminalEnvironment& environment) {
     const Family family = familyOf(environment);
     TerminalFeatures features;
     features.colours = coloursOf(environment, family);
-    if (family == Family::LinuxConsole) features.cursor = TerminalFeatures::Cursor::LinuxConsole;
+    if (family == Family::LinuxConsole)
+        features.cursor = TerminalFeatures::Cursor::LinuxConsole;
+    else if (needsTheCursorDrawn(family))
+        features.cursor = TerminalFeatures::Cursor::InCell;
     if (!drawsBlink(family)) features.blink = TerminalFeatures::Blink::Emulated;
     // mlterm 3.9 erases in its own background colour after a direct-colour
     // black background, though it shows the cells written in it black.
     if (family == Family::Mlterm && features.colours == TerminalFeatures::Colours::TrueColour)
         features.background = TerminalFeatures::Background::Palette256;
     features.cursorColour = coloursTheCursor(family);
+    features.cursorTakesItsCellsColour = cursorTakesItsCellsColour(family);
     return features;
 }
 

@@ -22,7 +22,8 @@ struct TerminalEnvironment {
 
 // What the terminal can show, as far as its environment tells. A terminal
 // that the environment does not name gets what every terminal takes: the
-// colours its TERM promises, SGR 5 for blinking, and no OSC at all.
+// colours its TERM promises, SGR 5 for blinking, no OSC at all, and the
+// cursor drawn by the game in its cell.
 TerminalFeatures terminalFeatures(const TerminalEnvironment& environment);
 
 }  // namespace zuba

@@ -18,6 +18,7 @@ struct TerminalFeatures {
     enum class Cursor : std::uint8_t {
         Decscusr,      // CSI n SP q, and DECRQSS to ask for the shape in use
         LinuxConsole,  // CSI ? n c, the console's own
+        InCell,        // the terminal's own hidden, the game draws it in its cell by SGR 4 and SGR 7
     };
     enum class Blink : std::uint8_t {
         Sgr5,      // the terminal blinks what SGR 5 marks
@@ -32,6 +33,7 @@ struct TerminalFeatures {
     Blink blink = Blink::Sgr5;
     Background background = Background::AsColours;
     bool cursorColour = false;  // OSC 12 colours the cursor and OSC 112 gives it back: never sent otherwise
+    bool cursorTakesItsCellsColour = false;  // the terminal's cursor shows in the colour of the text in its cell
     friend constexpr bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
 

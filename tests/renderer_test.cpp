@@ -37,9 +37,13 @@ enum class Blinking : std::uint8_t { BySgr5, Shown, Hidden };
 // What the terminal shows must be the model: every character where the
 // model has one, in its colour, and empty cells where the model is blank.
 // Where the game blinks, a blinking cell shows in its steady colour, or as
-// a blank in the hidden phase.
+// a blank in the hidden phase. Where the game draws the cursor (`drawn`),
+// its cell alone is underlined (overwrite mode) or in reverse video (insert
+// mode). Where the terminal's cursor takes the colour of its cell
+// (`painted`), a blank under it is written in the typed text's colour. In
+// both, a character under the cursor keeps its own colour, as on the PC.
 void expectShows(const VtReplay& vt, const Screen& screen, const std::string& bytes,
-                 Blinking blinking = Blinking::BySgr5) {
+                 Blinking blinking = Blinking::BySgr5, CursorLook drawn = {}, CursorLook painted = {}) {
     ASSERT_EQ(vt.unknown, "") << visible(bytes);
     for (int r = 1; r <= screenRows; ++r) {
         for (int c = 1; c <= screenColumns; ++c) {
@@ -48,15 +52,60 @@ void expectShows(const VtReplay& vt, const Screen& screen, const std::string& by
                 cell.colour &= 15;
                 if (blinking == Blinking::Hidden) cell.character = ' ';
             }
+            const auto standsHere = [&](CursorLook cursor) {
+                return cursor.shape != CursorLook::Shape::Hidden && cursor.row == r &&
+                       std::min(cursor.column, screenColumns) == c;
+            };
+            const bool cursorHere = standsHere(drawn);
+            const bool blank = cell.character == ' ' || cell.character == 0;
             const VtReplay::Shown shown = vt.at(r, c);
             ASSERT_EQ(shown.character, cell.character == 0 ? ' ' : cell.character)
                 << "row " << r << " column " << c << "\n"
                 << visible(bytes);
-            if (cell.character != ' ' && cell.character != 0) {
+            ASSERT_EQ(shown.underlined, cursorHere && drawn.shape == CursorLook::Shape::Underline)
+                << "row " << r << " column " << c << "\n"
+                << visible(bytes);
+            ASSERT_EQ(shown.reversed, cursorHere && drawn.shape == CursorLook::Shape::Block)
+                << "row " << r << " column " << c << "\n"
+                << visible(bytes);
+            if (blank && (cursorHere || standsHere(painted))) {
+                const int colour = (cursorHere ? drawn : painted).colour & 15;
+                ASSERT_EQ(shown.colour, colour) << "the cursor's blank\n" << visible(bytes);
+            } else if (!blank) {
                 ASSERT_EQ(shown.colour, cell.colour) << "row " << r << " column " << c << "\n" << visible(bytes);
             }
         }
     }
+}
+
+int touchedCells(const VtReplay& vt) {
+    int count = 0;
+    for (int r = 1; r <= screenRows; ++r)
+        for (int c = 1; c <= screenColumns; ++c) count += vt.touched(r, c) ? 1 : 0;
+    return count;
+}
+
+using ShownPicture = std::array<std::array<VtReplay::Shown, screenColumns>, screenRows>;
+
+ShownPicture pictureOf(const VtReplay& vt) {
+    ShownPicture picture;
+    for (int r = 1; r <= screenRows; ++r)
+        for (int c = 1; c <= screenColumns; ++c) picture[r - 1][c - 1] = vt.at(r, c);
+    return picture;
+}
+
+// The colour of a blank cell shows only in an underline or reverse video.
+bool looksAlike(const VtReplay::Shown& a, const VtReplay::Shown& b) {
+    const bool colourShows = a.character != ' ' || a.underlined || a.reversed;
+    return a.character == b.character && a.underlined == b.underlined && a.reversed == b.reversed &&
+           a.blackBackground == b.blackBackground && (!colourShows || a.colour == b.colour);
+}
+
+int cellsChanged(const ShownPicture& before, const ShownPicture& after) {
+    int count = 0;
+    for (int r = 0; r < screenRows; ++r)
+        for (int c = 0; c < screenColumns; ++c) count += looksAlike(before[r][c], after[r][c]) ? 0 : 1;
+    return count;
 }
 
 struct Rendering {
@@ -464,8 +513,11 @@ class RendererOn : public ::testing::TestWithParam<Terminal> {};
 TEST_P(RendererOn, ReplayGivesTheModelOverManyRandomChanges) {
     std::mt19937 random(1234);
     Rendering r(GetParam().features);
+    const bool drawsCursor = GetParam().features.cursor == Cursor::InCell;
+    const bool paintsCursor = GetParam().features.cursorTakesItsCellsColour;
     Screen screen;
     bool blinkShown = true;
+    CursorLook cursor;
     for (int round = 0; round < 400; ++round) {
         const int changes = static_cast<int>(random() % 6);
         for (int k = 0; k < changes; ++k) {
@@ -476,6 +528,10 @@ TEST_P(RendererOn, ReplayGivesTheModelOverManyRandomChanges) {
                     screen.moveCursor(static_cast<int>(random() % 25) + 1, static_cast<int>(random() % 80) + 1);
                     break;
                 case 3: blinkShown = !blinkShown; break;
+                case 4:
+                    cursor = {static_cast<CursorLook::Shape>(random() % 3), static_cast<int>(random() % 25) + 1,
+                              static_cast<int>(random() % 81) + 1, static_cast<std::uint8_t>(random() % 32)};
+                    break;
                 default: {
                     std::string text(random() % 90, ' ');
                     for (char& c : text)
@@ -485,26 +541,130 @@ TEST_P(RendererOn, ReplayGivesTheModelOverManyRandomChanges) {
             }
         }
         r.renderer.setBlinkPhase(blinkShown);
-        const std::string bytes = r.frame(screen);
+        const std::string bytes = r.frame(screen, cursor);
         const Blinking blinking = !r.renderer.emulatesBlink() ? Blinking::BySgr5
                                   : blinkShown                ? Blinking::Shown
                                                               : Blinking::Hidden;
-        expectShows(r.vt, screen, bytes, blinking);
+        expectShows(r.vt, screen, bytes, blinking, drawsCursor ? cursor : CursorLook{},
+                    paintsCursor ? cursor : CursorLook{});
         if (::testing::Test::HasFatalFailure()) return;
+        const bool terminalShowsCursor = !drawsCursor && cursor.shape != CursorLook::Shape::Hidden;
+        ASSERT_EQ(r.vt.cursorVisible, terminalShowsCursor) << visible(bytes);
+        if (cursor.shape != CursorLook::Shape::Hidden) {
+            ASSERT_EQ(r.vt.row, cursor.row) << visible(bytes);
+            ASSERT_EQ(r.vt.column, std::min(cursor.column, screenColumns)) << visible(bytes);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RendererOn,
-    ::testing::Values(Terminal{"basic", {.colours = Colours::Basic}},
-                      Terminal{"palette256", {.colours = Colours::Palette256}},
-                      Terminal{"direct", {.colours = Colours::TrueColour}},
-                      Terminal{"directOn256Black",
-                               {.colours = Colours::TrueColour, .background = Background::Palette256}},
-                      Terminal{"blinkEmulated", {.colours = Colours::Palette256, .blink = Blink::Emulated}},
-                      Terminal{"linuxConsole",
-                               {.colours = Colours::Basic, .cursor = Cursor::LinuxConsole, .blink = Blink::Emulated}}),
+    ::testing::Values(
+        Terminal{"basic", {.colours = Colours::Basic}}, Terminal{"palette256", {.colours = Colours::Palette256}},
+        Terminal{"direct", {.colours = Colours::TrueColour}},
+        Terminal{"directOn256Black", {.colours = Colours::TrueColour, .background = Background::Palette256}},
+        Terminal{"blinkEmulated", {.colours = Colours::Palette256, .blink = Blink::Emulated}},
+        Terminal{"linuxConsole", {.colours = Colours::Basic, .cursor = Cursor::LinuxConsole, .blink = Blink::Emulated}},
+        Terminal{"cursorInCell", {.colours = Colours::Palette256, .cursor = Cursor::InCell}},
+        Terminal{"cursorInItsCellsColour", {.colours = Colours::TrueColour, .cursorTakesItsCellsColour = true}},
+        Terminal{"cursorInCellBlinkEmulated",
+                 {.colours = Colours::TrueColour,
+                  .cursor = Cursor::InCell,
+                  .blink = Blink::Emulated,
+                  .background = Background::Palette256}}),
     [](const ::testing::TestParamInfo<Terminal>& info) { return std::string(info.param.name); });
+
+// Where the terminal cannot shape or colour its own cursor, the game draws
+// the PC's in its cell while a line is typed: each step of the editing
+// shows the line and the cursor alone, and a move of the cursor or a change
+// of its look alone redraws no more than the cells it leaves and enters.
+TEST(Renderer, WhereTheTerminalCannotShapeItsCursorTheCellShowsIt) {
+    using Shape = CursorLook::Shape;
+    struct Step {
+        const char* what;
+        const char* text;  // the typed line after the prompt
+        int position;      // the cursor's column in the line, from 0
+        Shape shape;
+        int cellsChanged;  // the cells that look different afterwards
+    };
+    const Step steps[] = {
+        {"typed abc", "abc", 3, Shape::Underline, screenRows * screenColumns},  // painted black first
+        {"Insert at the end", "abc", 3, Shape::Block, 1},
+        {"Home", "abc", 0, Shape::Block, 2},
+        {"X inserted", "Xabc", 1, Shape::Block, 4},
+        {"Insert again, End", "Xabc", 4, Shape::Underline, 2},
+        {"Backspace", "Xab", 3, Shape::Underline, 2},
+        {"Esc", "", 0, Shape::Underline, 4},
+        {"the cursor hidden", "", 0, Shape::Hidden, 1},
+    };
+    constexpr std::string_view prompt = "   your name : ";
+    Rendering r({.colours = Colours::Palette256, .cursor = Cursor::InCell});
+    for (const Step& step : steps) {
+        Screen screen;
+        screen.setColour(2);
+        screen.moveCursor(3, 1);
+        screen.printLine(std::string(prompt) + step.text);
+        const CursorLook cursor{step.shape, 3, static_cast<int>(prompt.size()) + 1 + step.position, 2};
+        const ShownPicture before = pictureOf(r.vt);
+        const std::string bytes = r.frame(screen, cursor);
+        expectShows(r.vt, screen, bytes, Blinking::BySgr5, cursor);
+        if (::testing::Test::HasFatalFailure()) return;
+        EXPECT_EQ(cellsChanged(before, pictureOf(r.vt)), step.cellsChanged) << step.what << "\n" << visible(bytes);
+        EXPECT_FALSE(r.vt.cursorVisible) << step.what;
+        if (step.shape != Shape::Hidden) {
+            EXPECT_EQ(r.vt.row, 3) << step.what;
+            EXPECT_EQ(r.vt.column, cursor.column) << step.what << ": the terminal's own cursor stands there, hidden";
+        }
+    }
+    EXPECT_EQ(r.vt.cursorShape, 0) << "no DECSCUSR";
+    EXPECT_EQ(r.vt.cursorColour, "") << "no OSC 12";
+    EXPECT_TRUE(r.vt.strings.empty()) << "the shape is not asked for: it is never changed";
+}
+
+TEST(Renderer, TheEndTakesTheDrawnCursorAwayAndShowsTheTerminalsOwn) {
+    for (const CursorLook::Shape shape : {CursorLook::Shape::Underline, CursorLook::Shape::Block}) {
+        Rendering r({.colours = Colours::Palette256, .cursor = Cursor::InCell});
+        Screen screen;
+        screen.setColour(14);
+        screen.printLine("name");
+        r.frame(screen, {shape, 1, 3, 14});
+        r.leave({CursorLook::Shape::Hidden, 1, 5});
+        expectShows(r.vt, screen, r.all);
+        EXPECT_FALSE(r.vt.underline || r.vt.reverse) << visible(r.all);
+        EXPECT_TRUE(r.vt.cursorVisible);
+        EXPECT_EQ(r.vt.row, 1);
+        EXPECT_EQ(r.vt.column, 5);
+        std::string undone;
+        r.renderer.appendModesUndone(undone);
+        EXPECT_EQ(undone.find("\x1b]"), std::string::npos) << "no OSC 112: no colour was set";
+    }
+}
+
+// konsole's cursor shows in the colour that its cell was written in, even a
+// blank's: the blank under it is written in the typed text's colour, and
+// again in no particular colour once the cursor has gone on.
+TEST(Renderer, WhereTheCursorTakesItsCellsColourItsBlankIsWrittenInTheTypedColour) {
+    Rendering r({.colours = Colours::TrueColour, .cursorTakesItsCellsColour = true});
+    Screen screen;
+    screen.setColour(2);
+    screen.printLine("abc");
+    r.frame(screen, {CursorLook::Shape::Underline, 1, 4, 2});
+    EXPECT_EQ(r.vt.at(1, 4).colour, 2);
+    EXPECT_EQ(r.vt.cursorShape, 4);
+    EXPECT_TRUE(r.vt.cursorVisible);
+    EXPECT_EQ(r.vt.cursorColour, "") << "no OSC 12";
+    r.vt.forgetTouches();
+    const std::string block = r.frame(screen, {CursorLook::Shape::Block, 1, 4, 2});
+    EXPECT_EQ(visible(block), "\\e[2 q") << "a change of shape alone is DECSCUSR alone";
+    const std::string moved = r.frame(screen, {CursorLook::Shape::Block, 1, 6, 14});
+    EXPECT_EQ(r.vt.at(1, 6).colour, 14) << visible(moved);
+    EXPECT_EQ(r.vt.row, 1);
+    EXPECT_EQ(r.vt.column, 6);
+    EXPECT_LE(touchedCells(r.vt), 3) << "the old blank, the new one, and the one between written as a move\n"
+                                     << visible(moved);
+    r.leave({CursorLook::Shape::Hidden, 2, 1});
+    expectShows(r.vt, screen, r.all);
+}
 
 TEST(Renderer, TrueColourSendsThePcColoursExactly) {
     Rendering r({TerminalFeatures::Colours::TrueColour, TerminalFeatures::Cursor::Decscusr});

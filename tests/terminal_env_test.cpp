@@ -9,11 +9,13 @@ namespace zuba {
 // How a failed check shows the features.
 std::ostream& operator<<(std::ostream& out, const TerminalFeatures& features) {
     constexpr const char* colours[] = {"basic", "256", "direct"};
+    constexpr const char* cursors[] = {"DECSCUSR", "Linux", "in its cell"};
     return out << "{colours " << colours[static_cast<int>(features.colours)] << ", cursor "
-               << (features.cursor == TerminalFeatures::Cursor::LinuxConsole ? "Linux" : "DECSCUSR") << ", blink "
+               << cursors[static_cast<int>(features.cursor)] << ", blink "
                << (features.blink == TerminalFeatures::Blink::Emulated ? "emulated" : "SGR 5") << ", background "
                << (features.background == TerminalFeatures::Background::Palette256 ? "48;5;16" : "as the colours")
-               << ", OSC 12 " << (features.cursorColour ? "yes" : "no") << "}";
+               << ", OSC 12 " << (features.cursorColour ? "yes" : "no") << ", cursor in its cell's colour "
+               << (features.cursorTakesItsCellsColour ? "yes" : "no") << "}";
 }
 
 namespace {
@@ -56,11 +58,13 @@ const Seen seen[] = {
     {"st 0.9", {.term = "st-256color"}, {.colours = Colours::Palette256, .cursorColour = true}},
     {"mlterm 3.9.0, TERM from Debian's settings for it",
      {.term = "mlterm", .mlterm = "3.9.0"},
-     {.colours = Colours::TrueColour, .background = Background::Palette256, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .cursor = Cursor::InCell, .background = Background::Palette256}},
     {"mlterm 3.9.0 with its built-in TERM",
      {.term = "xterm", .mlterm = "3.9.0"},
-     {.colours = Colours::TrueColour, .background = Background::Palette256, .cursorColour = true}},
-    {"zutty 0.14, which names itself nowhere", {.term = "xterm-256color"}, {.colours = Colours::Palette256}},
+     {.colours = Colours::TrueColour, .cursor = Cursor::InCell, .background = Background::Palette256}},
+    {"zutty 0.14, its ZUTTY_VERSION not among the variables read",
+     {.term = "xterm-256color"},
+     {.colours = Colours::Palette256, .cursor = Cursor::InCell}},
     {"alacritty 0.11.0",
      {.term = "alacritty", .colorterm = "truecolor", .alacrittyWindowId = "94717535583232"},
      {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
@@ -69,7 +73,7 @@ const Seen seen[] = {
      {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
     {"konsole 22.12.3",
      {.term = "xterm-256color", .konsoleVersion = "221203"},
-     {.colours = Colours::TrueColour, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .cursorTakesItsCellsColour = true}},
     {"gnome-terminal 3.46.8 on VTE 0.70.6",
      {.term = "xterm-256color", .colorterm = "truecolor", .vteVersion = "7006"},
      {.colours = Colours::TrueColour, .cursorColour = true}},
@@ -102,12 +106,16 @@ const Seen seen[] = {
      {.colours = Colours::Basic, .cursor = Cursor::LinuxConsole, .blink = Blink::Emulated}},
     {"TERM=dumb, set by default where no terminal is", {.term = "dumb", .colorterm = "truecolor"}, {}},
     {"no TERM at all", {}, {}},
-    {"a terminal of direct colour named by its terminfo", {.term = "xterm-direct"}, {.colours = Colours::TrueColour}},
-    {"COLORTERM=24bit", {.term = "xterm-256color", .colorterm = "24bit"}, {.colours = Colours::TrueColour}},
-    {"a login over ssh from xterm: TERM alone", {.term = "xterm"}, {}},
+    {"a terminal of direct colour named by its terminfo",
+     {.term = "xterm-direct"},
+     {.colours = Colours::TrueColour, .cursor = Cursor::InCell}},
+    {"COLORTERM=24bit",
+     {.term = "xterm-256color", .colorterm = "24bit"},
+     {.colours = Colours::TrueColour, .cursor = Cursor::InCell}},
+    {"a login over ssh from xterm: TERM alone", {.term = "xterm"}, {.cursor = Cursor::InCell}},
     {"GNU screen started in xterm",
      {.term = "screen-256color", .xtermVersion = "XTerm(379)"},
-     {.colours = Colours::Palette256}},
+     {.colours = Colours::Palette256, .cursor = Cursor::InCell}},
     {"xterm started in kitty, whose variables it keeps",
      {.term = "xterm", .colorterm = "truecolor", .xtermVersion = "XTerm(379)", .kittyWindowId = "1"},
      {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},

@@ -23,6 +23,8 @@ public:
         std::uint8_t character = ' ';
         std::uint8_t colour = 7;
         bool blackBackground = false;  // false: the terminal's own background
+        bool underlined = false;       // SGR 4
+        bool reversed = false;         // SGR 7
     };
 
     void feed(std::string_view bytes) {
@@ -61,6 +63,8 @@ public:
     int beeps = 0;
     int foreground = 7;  // a PC colour number, 0 to 15
     bool blink = false;
+    bool underline = false;
+    bool reverse = false;
     bool blackBackground = false;
     bool synchronized = false;         // inside CSI ? 2026 h
     int frames = 0;                    // synchronized frames completed
@@ -119,7 +123,9 @@ private:
         return end + (end == bel ? 1 : 2);
     }
 
+    // Terminals differ in what an erase takes of underline and reverse video.
     void erase(int row, int fromColumn) {
+        if (underline || reverse) unknown += "an erase with SGR 4 or 7 in force; ";
         for (int c = fromColumn; c <= screenColumns; ++c) {
             grid_[row - 1][c - 1] = Shown{' ', 7, blackBackground};
             touched_[row - 1][c - 1] = true;
@@ -219,11 +225,17 @@ private:
             } else if (p == 0) {
                 foreground = 7;
                 blink = false;
+                underline = false;
+                reverse = false;
                 blackBackground = false;
             } else if (p == 5) {
                 blink = true;
             } else if (p == 25) {
                 blink = false;
+            } else if (p == 4 || p == 24) {
+                underline = p == 4;
+            } else if (p == 7 || p == 27) {
+                reverse = p == 7;
             } else if (p >= 30 && p <= 37) {
                 foreground = fromAnsi[p - 30];
             } else if (p >= 90 && p <= 97) {
@@ -246,8 +258,8 @@ private:
         if (!code) unknown += "a glyph outside code page 437; ";
         if (!blackBackground) unknown += "a glyph without the black background; ";
         if (foreground < 0) unknown += "a colour outside the PC's sixteen; ";
-        grid_[row - 1][column - 1] =
-            Shown{code.value_or('?'), static_cast<std::uint8_t>(foreground + (blink ? 16 : 0)), blackBackground};
+        grid_[row - 1][column - 1] = Shown{code.value_or('?'), static_cast<std::uint8_t>(foreground + (blink ? 16 : 0)),
+                                           blackBackground, underline, reverse};
         touched_[row - 1][column - 1] = true;
         if (column < screenColumns) ++column;
         return i + length;
