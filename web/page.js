@@ -336,17 +336,17 @@ function onTap(event) {
   if (touchScreen) followTypedLine();
 }
 
-// The screen scaled by whole device pixels to the room it has. Where even
-// one device pixel for each of its pixels leaves it under half the room's
-// width (a phone held upright), it fills the width instead, each pixel still
-// drawn whole and unsmoothed, some a device pixel wider than others.
+// The screen scaled by whole device pixels to the room it has. Where that
+// leaves it under half the room's width, or wider than the room (a phone
+// held upright), it fills the width instead, each pixel drawn unsmoothed,
+// some a device pixel wider than others.
 function fit() {
   var ratio = window.devicePixelRatio || 1;
   var room = canvas.parentElement.getBoundingClientRect();
   var height = window.innerHeight - document.getElementById('below').offsetHeight - 16;
-  var scale = Math.max(1, Math.floor(Math.min(room.width * ratio / canvas.width, height * ratio / canvas.height)));
+  var scale = Math.floor(Math.min(room.width * ratio / canvas.width, height * ratio / canvas.height));
   var width = canvas.width * scale / ratio;
-  if (width < room.width / 2) width = room.width;
+  if (scale < 1 || width < room.width / 2) width = room.width;
   canvas.style.width = width + 'px';
   canvas.style.height = width * canvas.height / canvas.width + 'px';
 }
