@@ -1,32 +1,19 @@
 // Every golden record played through the browser edition with real key
 // presses: the page must draw the same screens, in the same order, as the
 // game's plain record of the same keys (tests/golden).
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync, readdirSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {serveSite, launchBrowser, openRecordedGame, keyScriptBytes, keyForByte, pressKey, recordedScreens,
-        waitForEnd, waitForDrawn, portFor} from './harness.mjs';
+import {siteForTests, keyScriptBytes, keyForByte, pressKey, recordedScreens, waitForEnd, waitForDrawn} from './harness.mjs';
 
 const golden = join(dirname(fileURLToPath(import.meta.url)), '../golden');
-const port = portFor('golden');
-const origin = `http://127.0.0.1:${port}`;
+const site = siteForTests('golden');
 const reportKeyLine = 'Hit any key to return to system';
 // The keys of a record run out only from a pipe: a page's keyboard never
 // ends, so a record that ends by its keys running out is no walk for it.
 const pipeOnly = new Set(['input_past_end']);
-
-let server;
-let browser;
-before(async () => {
-  server = await serveSite(port);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
 
 const records = readdirSync(golden).filter(name => name.endsWith('.keys')).map(name => name.slice(0, -5));
 
@@ -42,7 +29,7 @@ for (const record of records.filter(name => !pipeOnly.has(name))) {
     // waits for one more key, where the record from a pipe just ends.
     const breaks = expected.endsWith('*Break*\n\f\n');
     if (breaks) expected = expected.replace(/\*Break\*\n\f\n$/, `*Break*\n${reportKeyLine}\n\f\n`);
-    const {context, page, problems} = await openRecordedGame(browser, origin);
+    const {context, page, problems} = await site.open();
     for (const key of keys) await pressKey(page, key);
     if (breaks) {
       await waitForDrawn(page, reportKeyLine);

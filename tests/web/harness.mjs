@@ -7,6 +7,7 @@ import {readFile} from 'node:fs/promises';
 import {execFileSync} from 'node:child_process';
 import {extname, join, normalize, resolve, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {before, after} from 'node:test';
 import {chromium} from 'playwright-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -148,6 +149,25 @@ export async function waitForEnd(page, timeout = 20000) {
 }
 
 // A page whose screens are collected, with the title drawn.
+// The site and a browser for the tests of one file, on a port of its own:
+// started before its first test and closed after its last. `open` opens the
+// game in a fresh page whose screens are recorded.
+export function siteForTests(name) {
+  const port = portFor(name);
+  const origin = `http://127.0.0.1:${port}`;
+  let server;
+  let browser;
+  before(async () => {
+    server = await serveSite(port);
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+  return {open: (options = {}) => openRecordedGame(browser, origin, options)};
+}
+
 export async function openRecordedGame(browser, origin, options = {}) {
   const game = await openGame(browser, origin, {...options, init: () => { window.zubaScreens = []; }});
   await game.page.waitForFunction(() => window.zubaScreens.length > 0);

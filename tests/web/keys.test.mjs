@@ -1,23 +1,11 @@
 // Keys pressed in the browser as the PC takes them: the editing keys of a
 // typed line, the refused keys' beep, Alt with a letter, the break, and the
 // keypad on a menu. Each key is pressed as a real key event.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {serveSite, launchBrowser, openRecordedGame, pressKey, drawnScreen, drawnText, waitForDrawn, portFor} from './harness.mjs';
+import {siteForTests, pressKey, drawnScreen, drawnText, waitForDrawn} from './harness.mjs';
 
-const port = portFor('keys');
-const origin = `http://127.0.0.1:${port}`;
-
-let server;
-let browser;
-before(async () => {
-  server = await serveSite(port);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteForTests('keys');
 
 // Counts the beeps the page starts (its oscillators) and the key events
 // that the page kept from the browser.
@@ -33,7 +21,7 @@ function watchBeepsAndKeys() {
 }
 
 async function atNamePrompt() {
-  const game = await openRecordedGame(browser, origin, {init: watchBeepsAndKeys});
+  const game = await site.open({init: watchBeepsAndKeys});
   await game.page.evaluate(watchBeepsAndKeys);
   await pressKey(game.page, 'x');
   await waitForDrawn(game.page, 'your name :');

@@ -1,24 +1,12 @@
 // What the screen looks like in screenshots of the page: the PC's exact
 // colours with nothing smoothed, blinking in step, and the cursor's shapes.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {serveSite, launchBrowser, openRecordedGame, pressKey, waitForDrawn, portFor} from './harness.mjs';
+import {siteForTests, pressKey, waitForDrawn} from './harness.mjs';
 import {decodePng} from './png.mjs';
 
-const port = portFor('pixels');
-const origin = `http://127.0.0.1:${port}`;
+const site = siteForTests('pixels');
 const cell = {width: 9, height: 16};
-
-let server;
-let browser;
-before(async () => {
-  server = await serveSite(port);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
 
 async function screenshot(page) {
   return decodePng(await page.locator('#screen').screenshot());
@@ -40,7 +28,7 @@ function coloursOf(shot) {
 }
 
 test('the title is drawn at 720 by 400 in exactly 0000AA on 000000', async () => {
-  const {context, page} = await openRecordedGame(browser, origin);
+  const {context, page} = await site.open();
   const shot = await screenshot(page);
   assert.equal(`${shot.width}x${shot.height}`, '720x400');
   const colours = coloursOf(shot);
@@ -50,7 +38,7 @@ test('the title is drawn at 720 by 400 in exactly 0000AA on 000000', async () =>
 });
 
 test('the screen is scaled by whole pixels, still only the two colours', async () => {
-  const {context, page} = await openRecordedGame(browser, origin, {viewport: {width: 1600, height: 1200}});
+  const {context, page} = await site.open({viewport: {width: 1600, height: 1200}});
   const shot = await screenshot(page);
   assert.equal(`${shot.width}x${shot.height}`, '1440x800');
   assert.deepEqual(Object.keys(coloursOf(shot)).sort(), ['000000', '0000aa']);
@@ -61,7 +49,7 @@ test('the screen is scaled by whole pixels, still only the two colours', async (
 const toBurnNeighbour = ['x', 'Enter', 'Enter', 'Enter', '1', '2', '1', '1'];
 
 test('blinking cells show in one screenshot and not in one taken half a blink later', async () => {
-  const {context, page} = await openRecordedGame(browser, origin);
+  const {context, page} = await site.open();
   for (const key of toBurnNeighbour) await pressKey(page, key);
   await waitForDrawn(page, 'GAME OVER');
   const redPixels = async () => (await screenshot(page).then(coloursOf))['aa0000'] || 0;
@@ -98,7 +86,7 @@ async function cursorRows(page) {
 }
 
 test('the cursor is an underline of two pixel rows, and after Insert the lower half', async () => {
-  const {context, page} = await openRecordedGame(browser, origin);
+  const {context, page} = await site.open();
   await pressKey(page, 'x');
   await waitForDrawn(page, 'your name :');
   const underline = await cursorRows(page);
@@ -113,7 +101,7 @@ test('the cursor is an underline of two pixel rows, and after Insert the lower h
 });
 
 test('a typed character draws only the cells that changed', async () => {
-  const {context, page} = await openRecordedGame(browser, origin);
+  const {context, page} = await site.open();
   await pressKey(page, 'x');
   await waitForDrawn(page, 'your name :');
   await page.evaluate(() => {

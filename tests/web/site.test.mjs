@@ -1,25 +1,13 @@
 // The site as any static host serves it: it loads and plays without special
 // headers, fetches nothing from anywhere else, logs no error, keeps nothing,
 // speaks to screen readers, and after the end offers a new run.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {existsSync} from 'node:fs';
 import {join} from 'node:path';
-import {serveSite, launchBrowser, openRecordedGame, pressKey, waitForEnd, waitForText, siteDir, portFor} from './harness.mjs';
+import {siteForTests, pressKey, waitForEnd, waitForText, siteDir} from './harness.mjs';
 
-const port = portFor('site');
-const origin = `http://127.0.0.1:${port}`;
-
-let server;
-let browser;
-before(async () => {
-  server = await serveSite(port);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteForTests('site');
 
 test('the site holds the page, the game, the font and the licences', () => {
   for (const file of ['index.html', 'style.css', 'zuba.js', 'zuba.wasm', 'Px_IBM_VGA9.ttf', 'FONT-LICENSE', 'LICENSE'])
@@ -28,7 +16,7 @@ test('the site holds the page, the game, the font and the licences', () => {
 
 test('the page loads from a plain static server, asks for nothing else and keeps nothing', async () => {
   const requests = [];
-  const {context, page, problems} = await openRecordedGame(browser, origin, {});
+  const {context, page, problems} = await site.open({});
   page.on('request', request => requests.push(request.url()));
   assert.equal(await page.title(), 'ZUBA');
   assert.equal(await page.getAttribute('html', 'lang'), 'fi');
@@ -47,7 +35,7 @@ test('the page loads from a plain static server, asks for nothing else and keeps
 });
 
 test('the end leaves the last screen with a link that plays again', async () => {
-  const {context, page, problems} = await openRecordedGame(browser, origin);
+  const {context, page, problems} = await site.open();
   for (const key of ['x', 'Enter', 'Enter', 'Enter', '2', 'x', 'e']) await pressKey(page, key);
   await waitForEnd(page);
   await waitForText(page, 'SOLOOOOOONGGG');

@@ -1,28 +1,16 @@
 // The whole winning path played with a finger on a phone-sized touch
 // screen: the page's own keys for the menus, the system keyboard (the hidden
 // field that has the focus while a line is typed) for the names.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {serveSite, launchBrowser, openRecordedGame, waitForDrawn, waitForEnd, recordedScreens, portFor} from './harness.mjs';
+import {siteForTests, waitForDrawn, waitForEnd, recordedScreens} from './harness.mjs';
 import {readFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-const port = portFor('touch');
-const origin = `http://127.0.0.1:${port}`;
+const site = siteForTests('touch');
 const golden = join(dirname(fileURLToPath(import.meta.url)), '../golden');
 const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
-
-let server;
-let browser;
-before(async () => {
-  server = await serveSite(port);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
 
 async function tap(page, key) {
   await page.tap(`#touch-keys button[data-key="${key}"]`);
@@ -35,7 +23,7 @@ async function typeOnPhone(page, text) {
 }
 
 test('the winning path played by taps on a phone', async () => {
-  const {context, page, problems} = await openRecordedGame(browser, origin, phone);
+  const {context, page, problems} = await site.open(phone);
   for (const key of ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'k', 'e', 'Escape', 'Backspace', 'Enter'])
     assert.ok(await page.locator(`#touch-keys button[data-key="${key}"]`).isVisible(), `a key for ${key}`);
   const box = await page.locator('#screen').boundingBox();
@@ -58,7 +46,7 @@ test('the winning path played by taps on a phone', async () => {
 });
 
 test('a desktop page shows no touch keys', async () => {
-  const {context, page} = await openRecordedGame(browser, origin);
+  const {context, page} = await site.open();
   assert.equal(await page.locator('#touch-keys').isVisible(), false);
   await context.close();
 });
