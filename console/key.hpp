@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -57,6 +58,10 @@ inline constexpr std::uint8_t f12 = 134;
 inline constexpr std::uint8_t shiftF11 = 135;  // Shift 135-136, Ctrl 137-138, Alt 139-140
 inline constexpr std::uint8_t ctrlF11 = 137;
 inline constexpr std::uint8_t altF11 = 139;
+
+// The PC keyboard numbers its letter keys by where they sit, A to Z.
+inline constexpr std::array<std::uint8_t, 26> letters = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 }  // namespace scan
 
 // The text that pollKey gives: empty, one character, or code 0 and a scan

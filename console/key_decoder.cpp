@@ -30,13 +30,9 @@ bool endsRxvtShiftKey(std::span<const std::uint8_t> body, std::uint8_t byte) {
     return byte == '$' && !body.empty() && std::all_of(body.begin(), body.end(), isDigit);
 }
 
-// The PC keyboard numbers its letter keys by where they sit, a to z.
-constexpr std::array<std::uint8_t, 26> letterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 // Alt gives a PC key only with a letter, a digit, minus or equals.
 std::optional<Key> altKey(std::uint32_t c) {
-    if (isLetter(c)) return Key::extended(letterScan[(c | 0x20) - 'a']);
+    if (isLetter(c)) return Key::extended(scan::letters[(c | 0x20) - 'a']);
     if (c >= '1' && c <= '9') return Key::extended(static_cast<std::uint8_t>(scan::alt1 + (c - '1')));
     if (c == '0') return Key::extended(scan::alt1 + 9);
     if (c == '-') return Key::extended(scan::alt1 + 10);

@@ -37,10 +37,6 @@ std::optional<char32_t> singleCharacter(std::string_view key) {
     return c;
 }
 
-// The PC keyboard numbers its letter keys by where they sit, as KeyboardEvent.code does.
-constexpr std::array<std::uint8_t, 26> letterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 // The letter of a "KeyA" to "KeyZ" code, upper case; 0 for any other key.
 char letterOfCode(std::string_view code) {
     if (code.size() != 4 || !code.starts_with("Key") || code[3] < 'A' || code[3] > 'Z') return 0;
@@ -50,7 +46,7 @@ char letterOfCode(std::string_view code) {
 // Alt gives a PC key only with a letter, a digit, minus or equals, each by
 // the place of its key whatever the layout prints on it.
 std::optional<Key> altChord(std::string_view code) {
-    if (const char letter = letterOfCode(code)) return Key::extended(letterScan[letter - 'A']);
+    if (const char letter = letterOfCode(code)) return Key::extended(scan::letters[letter - 'A']);
     if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
         const int digit = code[5] - '0';
         return Key::extended(static_cast<std::uint8_t>(scan::alt1 + (digit == 0 ? 9 : digit - 1)));
