@@ -360,16 +360,23 @@ bool PosixTerminal::awaitRoomOn(int screen) {
 }
 
 // Sleeps to a deadline, so that a signal that wakes it early costs nothing.
+// The wait is on the wake-up pipe, not a plain sleep: a signal that comes
+// just after the flags were looked at still ends it.
 TerminalIo::Input PosixTerminal::sleepUntil(Micros deadline) {
-    const timespec until = toTimespec(deadline);
     for (;;) {
         if (stopRequested) return Input::Stop;
         if (suspendRequested) {
             suspendRequested = 0;
             return Input::Suspend;
         }
-        const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-        if (result != EINTR || resized || continued) return Input::Nothing;
+        const Micros left = deadline - now();
+        if (left <= 0) return Input::Nothing;
+        const timespec wait = toTimespec(left);
+        pollfd wakeUp{wakeRead_, POLLIN, 0};
+        const int ready = ppoll(&wakeUp, wakeRead_ >= 0 ? 1 : 0, &wait, nullptr);
+        if (ready == 0) return Input::Nothing;
+        if (ready > 0) drain(wakeRead_);
+        if (resized || continued) return Input::Nothing;
     }
 }
 

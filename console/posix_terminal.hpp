@@ -52,7 +52,7 @@ private:
     std::uint32_t generation_ = 0;
     int wakeRead_ = -1;  // a signal handler's byte arrives here and wakes the wait
     int wakeWrite_ = -1;
-    bool woken_ = false;             // a wake-up was taken while writing: the next read reports it
+    bool woken_ = false;             // a wake-up was taken and not reported yet: the next read reports it
     int screenWithoutWaiting_ = -1;  // the screen opened anew, non-blocking; none for a file
 };
 
