@@ -878,8 +878,8 @@ INSTANTIATE_TEST_SUITE_P(, EndToEndClosedDescriptors,
                                            ClosedDescriptors{"AllThree", "<&- >&- 2>&-", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Keys for about a megabyte of screens: far more than a terminal or a pipe
-// holds unread, so that the game soon waits to write.
+// Keys for some 200 kB of screens: far more than a pseudo-terminal (some
+// 17 kB) or a pipe (64 kB) holds unread, so that the game soon waits to write.
 std::string keysForManyScreens() {
     std::string keys = "x";
     for (int game = 0; game < 300; ++game) keys.append("n\rc\r\r2xk");
