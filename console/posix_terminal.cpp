@@ -285,6 +285,8 @@ std::uint32_t PosixTerminal::generation() {
     return generation_;
 }
 
+// A wake-up is reported as Nothing once the keys that are there have been
+// read, so that a caller taking what is available gets all of it first.
 TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) {
     for (;;) {
         if (stopRequested) return {Input::Stop, 0};
@@ -292,12 +294,10 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
             suspendRequested = 0;
             return {Input::Suspend, 0};
         }
-        if (woken_) {
-            woken_ = false;
-            return {Input::Nothing, 0};
-        }
         int timeout = -1;
-        if (deadline) {
+        if (woken_) {
+            timeout = 0;
+        } else if (deadline) {
             const Micros left = *deadline - now();
             timeout = left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
         }
@@ -307,12 +307,15 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
             if (errno == EINTR) continue;
             return {Input::EndOfInput, 0};
         }
-        if (ready == 0) return {Input::Nothing, 0};
-        if (fds[1].revents != 0) {
+        if (ready > 0 && fds[1].revents != 0) {
             drain(wakeRead_);
             woken_ = true;
+            continue;
         }
-        if (fds[0].revents == 0) continue;
+        if (ready == 0 || fds[0].revents == 0) {
+            woken_ = false;
+            return {Input::Nothing, 0};
+        }
         const ssize_t got = ::read(keysFd, buffer.data(), buffer.size());
         if (got > 0) return {Input::Bytes, static_cast<std::size_t>(got)};
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
