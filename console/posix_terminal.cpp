@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +21,10 @@ namespace {
 
 constexpr int keysFd = STDIN_FILENO;
 constexpr int screenFd = STDOUT_FILENO;
+// Once an end is asked for, a screen that takes nothing for this long is
+// given up: a terminal that is still drawing takes more within it, even on
+// a machine under load.
+constexpr int endWriteWaitMillis = 1000;
 
 // What the signal handlers reach, and all of it: flags that ask something of
 // the run, the pipe whose byte wakes the console from its wait, and what a
@@ -31,16 +37,20 @@ int signalWakeFd = -1;
 
 // The bytes that undo the screen's modes, in two buffers so that a signal
 // never sees one half written: the console fills the one not in use, then
-// switches.
+// switches. The switch, and each flag below, is stored with release and
+// loaded with acquire, so that a handler that sees a flag sees everything
+// written before it (the handler runs on the program's one thread, between
+// any two of its instructions; lock-free atomics are safe to use there).
 struct EmergencyRestore {
     static constexpr std::size_t capacity = 192;
     char bytes[2][capacity] = {};
-    volatile std::sig_atomic_t length[2] = {0, 0};
-    volatile std::sig_atomic_t active = 0;
-    volatile std::sig_atomic_t screenIsTerminal = 0;
-    volatile std::sig_atomic_t keysInRawMode = 0;
+    std::size_t length[2] = {0, 0};
+    std::atomic<int> active{0};
+    std::atomic<int> screenFd{-1};  // where the bytes go; none if the screen is no terminal
+    std::atomic<bool> keysInRawMode{false};
     termios keysBefore{};
 };
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 EmergencyRestore emergency;
 
 void wake() {
@@ -63,18 +73,24 @@ extern "C" void onSignal(int signal) {
 }
 
 constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
-constexpr int fatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every other signal whose default action ends the program, from a fault of
+// its own or sent from outside, and the real-time signals beside them.
+constexpr int fatalSignals[] = {SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGSTKFLT, SIGPWR};
 
-// Only async-signal-safe calls: write and tcsetattr. The handler has been
-// reset to the default on entry, so raising the signal again ends the
-// program by it, as it would have ended without the handler.
+// Only async-signal-safe calls: write and tcsetattr. The screen's
+// descriptor does not block, so that a screen that takes nothing more does
+// not keep the program from dying. The handler has been reset to the
+// default on entry, so raising the signal again ends the program by it, as
+// it would have ended without the handler.
 extern "C" void onFatalSignal(int signal) {
-    if (emergency.screenIsTerminal) {
-        const int which = emergency.active;
-        [[maybe_unused]] const ssize_t ignored =
-            ::write(STDOUT_FILENO, emergency.bytes[which], static_cast<std::size_t>(emergency.length[which]));
+    const int screen = emergency.screenFd.load(std::memory_order_acquire);
+    if (screen >= 0) {
+        const int which = emergency.active.load(std::memory_order_acquire);
+        [[maybe_unused]] const ssize_t ignored = ::write(screen, emergency.bytes[which], emergency.length[which]);
     }
-    if (emergency.keysInRawMode) tcsetattr(STDIN_FILENO, TCSANOW, &emergency.keysBefore);
+    if (emergency.keysInRawMode.load(std::memory_order_acquire))
+        tcsetattr(STDIN_FILENO, TCSANOW, &emergency.keysBefore);
     raise(signal);
 }
 
@@ -90,8 +106,36 @@ void installSignalHandlers() {
     fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&fatal.sa_mask);
     for (int signal : fatalSignals) sigaction(signal, &fatal, nullptr);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaction(signal, &fatal, nullptr);
     // A closed screen shows as a failed write, which ends the run quietly.
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+// A standard descriptor that the program was started without gets /dev/null
+// opened the other way round (keys write-only, screen and errors read-only),
+// as the C library does for a set-user-ID program: using it fails just as
+// using the closed one would (no keys, a screen that is gone), and no
+// descriptor the program opens later, its wake-up pipe above all, can take
+// its number and be taken for the keys or the screen.
+void reserveStandardDescriptors() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number, which is this one: those below are open by now.
+        [[maybe_unused]] const int reserved = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    }
+}
+
+// A descriptor of the screen of its own that never blocks, so that waiting
+// for the screen to take more can be a poll that a signal's wake-up ends.
+// Opened anew, not made non-blocking in place: the open file description of
+// standard output is shared with the shell and whatever else writes there.
+// Only terminals and pipes can block; a file is written as it is.
+int screenWithoutWaiting() {
+    struct stat status {};
+    const int access = fcntl(screenFd, F_GETFL) & O_ACCMODE;
+    if (fstat(screenFd, &status) != 0 || (access != O_WRONLY && access != O_RDWR)) return -1;
+    if (isatty(screenFd) != 1 && !S_ISFIFO(status.st_mode)) return -1;
+    return open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 void setNonBlockingCloseOnExec(int fd) {
@@ -145,10 +189,11 @@ timespec toTimespec(TerminalIo::Micros micros) {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal()
-    : keysAreTerminal_(isatty(keysFd) == 1),
-      screenIsTerminal_(isatty(screenFd) == 1 && placesTheCursor()),
-      features_(featuresFromEnvironment()) {
+PosixTerminal::PosixTerminal() : features_(featuresFromEnvironment()) {
+    reserveStandardDescriptors();
+    keysAreTerminal_ = isatty(keysFd) == 1;
+    screenIsTerminal_ = isatty(screenFd) == 1 && placesTheCursor();
+    screenWithoutWaiting_ = screenWithoutWaiting();
     int fds[2];
     if (pipe(fds) == 0) {
         wakeRead_ = fds[0];
@@ -157,7 +202,9 @@ PosixTerminal::PosixTerminal()
         setNonBlockingCloseOnExec(wakeWrite_);
         signalWakeFd = wakeWrite_;
     }
-    emergency.screenIsTerminal = screenIsTerminal_ ? 1 : 0;
+    if (screenIsTerminal_)
+        emergency.screenFd.store(screenWithoutWaiting_ >= 0 ? screenWithoutWaiting_ : screenFd,
+                                 std::memory_order_release);
     installSignalHandlers();
     if (keysAreTerminal_) enterRawMode();
     resized = 1;
@@ -165,9 +212,10 @@ PosixTerminal::PosixTerminal()
 
 PosixTerminal::~PosixTerminal() {
     restore();
+    emergency.screenFd.store(-1, std::memory_order_release);
     signalWakeFd = -1;
-    if (wakeRead_ >= 0) close(wakeRead_);
-    if (wakeWrite_ >= 0) close(wakeWrite_);
+    for (int fd : {wakeRead_, wakeWrite_, screenWithoutWaiting_})
+        if (fd >= 0) close(fd);
 }
 
 // Every key reaches the game: no signals from the keyboard, no flow control,
@@ -190,23 +238,27 @@ void PosixTerminal::enterRawMode() {
     raw_.c_cc[VTIME] = 0;
     if (tcsetattr(keysFd, TCSANOW, &raw_) == 0) {
         rawMode_ = true;
-        emergency.keysInRawMode = 1;
+        emergency.keysInRawMode.store(true, std::memory_order_release);
     }
 }
 
+// After the output has gone out, so that it is written in the settings it
+// was meant for; but an end that was asked for does not wait on a terminal
+// that takes no more output: then, and when a signal cuts the wait short,
+// the settings change at once.
 void PosixTerminal::restore() {
     if (!rawMode_) return;
-    emergency.keysInRawMode = 0;
-    tcsetattr(keysFd, TCSADRAIN, &saved_);
+    emergency.keysInRawMode.store(false, std::memory_order_release);
+    if (stopRequested || tcsetattr(keysFd, TCSADRAIN, &saved_) != 0) tcsetattr(keysFd, TCSANOW, &saved_);
     rawMode_ = false;
 }
 
 void PosixTerminal::prepareEmergencyRestore(std::string_view bytes) {
-    const int spare = 1 - emergency.active;
+    const int spare = 1 - emergency.active.load(std::memory_order_relaxed);
     const std::size_t length = std::min(bytes.size(), EmergencyRestore::capacity);
     std::copy_n(bytes.data(), length, emergency.bytes[spare]);
-    emergency.length[spare] = static_cast<std::sig_atomic_t>(length);
-    emergency.active = spare;
+    emergency.length[spare] = length;
+    emergency.active.store(spare, std::memory_order_release);
 }
 
 // A stop from the shell (SIGSTOP, which cannot be caught) may have left the
@@ -237,6 +289,8 @@ std::uint32_t PosixTerminal::generation() {
     return generation_;
 }
 
+// A wake-up is reported as Nothing once the keys that are there have been
+// read, so that a caller taking what is available gets all of it first.
 TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) {
     for (;;) {
         if (stopRequested) return {Input::Stop, 0};
@@ -245,7 +299,9 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
             return {Input::Suspend, 0};
         }
         int timeout = -1;
-        if (deadline) {
+        if (woken_) {
+            timeout = 0;
+        } else if (deadline) {
             const Micros left = *deadline - now();
             timeout = left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
         }
@@ -255,12 +311,15 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
             if (errno == EINTR) continue;
             return {Input::EndOfInput, 0};
         }
-        if (ready == 0) return {Input::Nothing, 0};
-        if (fds[1].revents != 0) {
+        if (ready > 0 && fds[1].revents != 0) {
             drain(wakeRead_);
-            if (fds[0].revents == 0 && !stopRequested && !suspendRequested) return {Input::Nothing, 0};
+            woken_ = true;
+            continue;
         }
-        if (fds[0].revents == 0) continue;
+        if (ready == 0 || fds[0].revents == 0) {
+            woken_ = false;
+            return {Input::Nothing, 0};
+        }
         const ssize_t got = ::read(keysFd, buffer.data(), buffer.size());
         if (got > 0) return {Input::Bytes, static_cast<std::size_t>(got)};
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -273,29 +332,58 @@ TerminalIo::Micros PosixTerminal::now() {
     return static_cast<Micros>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
 }
 
+// The screen's own descriptor never blocks: when the screen takes no more,
+// the wait is a poll that a signal's wake-up ends too. Once an end is asked
+// for, a screen that takes nothing for a while is given up, so that the run
+// ends even though the last bytes cannot go out.
 bool PosixTerminal::write(std::string_view bytes) {
+    const int fd = screenWithoutWaiting_ >= 0 ? screenWithoutWaiting_ : screenFd;
     while (!bytes.empty()) {
-        const ssize_t written = ::write(screenFd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (errno == EAGAIN) {
+            if (!awaitRoomOn(fd)) return false;
+        } else if (errno != EINTR || stopRequested) {
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
 }
 
+bool PosixTerminal::awaitRoomOn(int screen) {
+    for (;;) {
+        const int timeout = stopRequested ? endWriteWaitMillis : -1;
+        pollfd fds[2] = {{screen, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+        const int ready = poll(fds, wakeRead_ >= 0 ? 2 : 1, timeout);
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready == 0) return false;
+        if (ready > 0 && fds[1].revents != 0) {
+            drain(wakeRead_);
+            woken_ = true;
+        }
+        if (ready > 0 && fds[0].revents != 0) return true;
+    }
+}
+
 // Sleeps to a deadline, so that a signal that wakes it early costs nothing.
+// The wait is on the wake-up pipe, not a plain sleep: a signal that comes
+// just after the flags were looked at still ends it.
 TerminalIo::Input PosixTerminal::sleepUntil(Micros deadline) {
-    const timespec until = toTimespec(deadline);
     for (;;) {
         if (stopRequested) return Input::Stop;
         if (suspendRequested) {
             suspendRequested = 0;
             return Input::Suspend;
         }
-        const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-        if (result != EINTR || resized || continued) return Input::Nothing;
+        const Micros left = deadline - now();
+        if (left <= 0) return Input::Nothing;
+        const timespec wait = toTimespec(left);
+        pollfd wakeUp{wakeRead_, POLLIN, 0};
+        const int ready = ppoll(&wakeUp, wakeRead_ >= 0 ? 1 : 0, &wait, nullptr);
+        if (ready == 0) return Input::Nothing;
+        if (ready > 0) drain(wakeRead_);
+        if (resized || continued) return Input::Nothing;
     }
 }
 
@@ -309,7 +397,7 @@ void PosixTerminal::suspend() {
     raise(SIGSTOP);
     if (wasRaw && tcsetattr(keysFd, TCSANOW, &raw_) == 0) {
         rawMode_ = true;
-        emergency.keysInRawMode = 1;
+        emergency.keysInRawMode.store(true, std::memory_order_release);
     }
     continued = 0;
     ++generation_;

@@ -11,10 +11,12 @@ namespace zuba {
 // Ctrl-Z, Ctrl-\ and the flow-control keys reach the game as keys; its
 // settings are changed without flushing, so keys typed before the start are
 // kept, and given back at the end. SIGTERM, SIGHUP, SIGINT and SIGQUIT sent
-// from outside end the run the ordinary way, terminal restored; SIGTSTP gives
-// the terminal back until SIGCONT; SIGWINCH has the screen drawn afresh. A
-// fatal signal (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) gives the terminal
-// back with async-signal-safe calls, then ends the program by that signal.
+// from outside end the run the ordinary way, terminal restored, even while
+// the screen takes no more output; SIGTSTP gives the terminal back until
+// SIGCONT; SIGWINCH has the screen drawn afresh. Every other signal whose
+// default action ends the program (a fault such as SIGSEGV, or one sent such
+// as SIGUSR1 or a real-time signal) gives the terminal back with
+// async-signal-safe calls, then ends the program by that signal.
 class PosixTerminal final : public TerminalIo {
 public:
     PosixTerminal();
@@ -38,6 +40,7 @@ public:
 private:
     void enterRawMode();
     void noticeSignals();
+    bool awaitRoomOn(int screen);
 
     bool keysAreTerminal_ = false;
     bool screenIsTerminal_ = false;
@@ -49,6 +52,8 @@ private:
     std::uint32_t generation_ = 0;
     int wakeRead_ = -1;  // a signal handler's byte arrives here and wakes the wait
     int wakeWrite_ = -1;
+    bool woken_ = false;             // a wake-up was taken and not reported yet: the next read reports it
+    int screenWithoutWaiting_ = -1;  // the screen opened anew, non-blocking; none for a file
 };
 
 }  // namespace zuba

@@ -2,12 +2,19 @@
 // a pseudo-terminal, the tests press keys and read the screen back, and a
 // shell around the game records what the pane cannot show.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -408,17 +415,22 @@ std::function<::testing::AssertionResult(const GameInTmux&)> signalAtHome(int si
     };
 }
 
+// A signal whose default action ends the program, sent at home: the
+// program gives the terminal back, then dies by that signal all the same.
+Ending diesBy(const char* name, int signal) { return {name, signalAtHome(signal), 5, homeRow, 128 + signal}; }
+
 class EndToEndTerminalRestored : public ::testing::TestWithParam<Ending> {};
 
 // Every end of a run gives the terminal back; a fatal signal still ends the
 // program by that signal, after the terminal is back.
-TEST_P(EndToEndTerminalRestored, SettingsAndCursorComeBackWithTheStatus) {
+TEST_P(EndToEndTerminalRestored, SettingsAndModesComeBackWithTheStatus) {
     GameInTmux game;
     ASSERT_TRUE(GetParam().bringAbout(game));
     ASSERT_TRUE(game.waitForEnd());
     EXPECT_EQ(game.exitStatus(), GetParam().status);
     EXPECT_EQ(game.settingsAfter(), game.settingsBefore());
     EXPECT_EQ(game.tmux().format("#{cursor_flag}"), "1");
+    EXPECT_EQ(game.tmux().format("#{wrap_flag}"), "1") << "the line wrap the game turns off";
     // The shell may say how a signal ended the program, at the cursor after the text.
     EXPECT_TRUE(game.tmux().capture().row(GetParam().row).starts_with(GetParam().text))
         << game.tmux().capture().row(GetParam().row);
@@ -426,17 +438,22 @@ TEST_P(EndToEndTerminalRestored, SettingsAndCursorComeBackWithTheStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     , EndToEndTerminalRestored,
-    ::testing::Values(Ending{"Farewell", sayFarewell, 6, farewellRow}, Ending{"Break", breakAndAnswer, 4, hitAnyKeyRow},
-                      Ending{"SIGTERM", signalAtHome(SIGTERM), 5, homeRow},
-                      Ending{"SIGHUP", signalAtHome(SIGHUP), 5, homeRow},
-                      Ending{"SIGINT", signalAtHome(SIGINT), 5, homeRow},
-                      Ending{"SIGQUIT", signalAtHome(SIGQUIT), 5, homeRow},
-                      Ending{"SIGSEGV", signalAtHome(SIGSEGV), 5, homeRow, 128 + SIGSEGV},
-                      Ending{"SIGABRT", signalAtHome(SIGABRT), 5, homeRow, 128 + SIGABRT},
-                      Ending{"SIGBUS", signalAtHome(SIGBUS), 5, homeRow, 128 + SIGBUS},
-                      Ending{"SIGFPE", signalAtHome(SIGFPE), 5, homeRow, 128 + SIGFPE},
-                      Ending{"SIGSEGVInATypedLine", signalInTheName(SIGSEGV), 3, namePromptRow, 128 + SIGSEGV},
-                      Ending{"SIGTERMInATypedLine", signalInTheName(SIGTERM), 3, namePromptRow}),
+    ::testing::Values(
+        Ending{"Farewell", sayFarewell, 6, farewellRow}, Ending{"Break", breakAndAnswer, 4, hitAnyKeyRow},
+        Ending{"SIGTERM", signalAtHome(SIGTERM), 5, homeRow}, Ending{"SIGHUP", signalAtHome(SIGHUP), 5, homeRow},
+        Ending{"SIGINT", signalAtHome(SIGINT), 5, homeRow}, Ending{"SIGQUIT", signalAtHome(SIGQUIT), 5, homeRow},
+        Ending{"SIGSEGVInATypedLine", signalInTheName(SIGSEGV), 3, namePromptRow, 128 + SIGSEGV},
+        Ending{"SIGTERMInATypedLine", signalInTheName(SIGTERM), 3, namePromptRow},
+        Ending{"SIGUSR1InATypedLine", signalInTheName(SIGUSR1), 3, namePromptRow, 128 + SIGUSR1},
+        // Faults of the program itself.
+        diesBy("SIGSEGV", SIGSEGV), diesBy("SIGABRT", SIGABRT), diesBy("SIGBUS", SIGBUS), diesBy("SIGFPE", SIGFPE),
+        diesBy("SIGILL", SIGILL), diesBy("SIGTRAP", SIGTRAP), diesBy("SIGSYS", SIGSYS),
+        // Sent by other programs, or by the kernel for a limit or a timer.
+        diesBy("SIGUSR1", SIGUSR1), diesBy("SIGUSR2", SIGUSR2), diesBy("SIGALRM", SIGALRM),
+        diesBy("SIGVTALRM", SIGVTALRM), diesBy("SIGPROF", SIGPROF), diesBy("SIGXCPU", SIGXCPU),
+        diesBy("SIGXFSZ", SIGXFSZ), diesBy("SIGPOLL", SIGPOLL), diesBy("SIGSTKFLT", SIGSTKFLT),
+        diesBy("SIGPWR", SIGPWR), diesBy("SIGRTMIN", SIGRTMIN), diesBy("SIGRTMIN1", SIGRTMIN + 1),
+        diesBy("SIGRTMAX", SIGRTMAX)),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EndToEndCursor, HiddenWhileAMenuWaitsAndShownWhereALineIsTyped) {
@@ -830,6 +847,192 @@ TEST(EndToEndClosedScreen, APipeClosedByItsReaderEndsTheRunWithStatusZero) {
                     gameBinary});
     EXPECT_EQ(run.output, "0\n");
 }
+
+// A program started with some of its standard descriptors closed: none of
+// the descriptors it opens itself may stand in for them. Closed keys are no
+// keys at all, as from an empty file, and a closed screen is one that is gone.
+struct ClosedDescriptors {
+    const char* name;
+    std::string_view redirections;  // as the shell writes them
+    bool screenShown;               // the screen is still the pipe the test reads
+
+    friend void PrintTo(const ClosedDescriptors& run, std::ostream* out) { *out << run.name; }
+};
+
+class EndToEndClosedDescriptors : public ::testing::TestWithParam<ClosedDescriptors> {};
+
+TEST_P(EndToEndClosedDescriptors, EndAtOnceAsWithNoKeysAndStatusZero) {
+    const Finished noKeys = runProgram({gameBinary});
+    ASSERT_EQ(noKeys.exitStatus, 0);
+    // The shell reports the status on a descriptor of its own, closed for the game.
+    const std::string script =
+        "exec 3>&1; \"$0\" " + std::string(GetParam().redirections) + " 3>&-; echo \"status $?\" >&3";
+    const Finished run = runProgram({"sh", "-c", script, gameBinary}, {}, environ, 5s);
+    ASSERT_EQ(run.exitStatus, 0) << "the game did not end; it wrote:\n" << run.output;
+    EXPECT_EQ(run.output, (GetParam().screenShown ? noKeys.output : "") + "status 0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndToEndClosedDescriptors,
+                         ::testing::Values(ClosedDescriptors{"Keys", "<&-", true},
+                                           ClosedDescriptors{"Screen", ">&-", false},
+                                           ClosedDescriptors{"ErrorOutput", "2>&-", true},
+                                           ClosedDescriptors{"KeysAndScreen", "<&- >&-", false},
+                                           ClosedDescriptors{"KeysAndErrorOutput", "<&- 2>&-", true},
+                                           ClosedDescriptors{"AllThree", "<&- >&- 2>&-", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keys for some 200 kB of screens: far more than a pseudo-terminal (some
+// 17 kB) or a pipe (64 kB) holds unread, so that the game soon waits to write.
+std::string keysForManyScreens() {
+    std::string keys = "x";
+    for (int game = 0; game < 300; ++game) keys.append("n\rc\r\r2xk");
+    return keys;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written <= 0) throw std::runtime_error("cannot write the keys");
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// How a program ended, or nothing if it had not ended in time (it is killed then).
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return status;
+}
+
+std::string describeStatus(std::optional<int> status) {
+    if (!status) return "still running";
+    if (WIFSIGNALED(*status)) return std::string("killed by ") + sigabbrev_np(WTERMSIG(*status));
+    return "exit status " + std::to_string(WEXITSTATUS(*status));
+}
+
+// A screen that takes nothing more: a pseudo-terminal whose other side no
+// one reads (a terminal that stopped drawing), or a pipe to a reader that
+// sleeps. The keys come from the same terminal, or from a pipe.
+class StuckScreen {
+public:
+    enum class Kind { Terminal, Pipe };
+
+    explicit StuckScreen(Kind kind) : kind_(kind) {
+        if (kind == Kind::Terminal) {
+            const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+                throw std::runtime_error("no pseudo-terminal");
+            const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            opened_ = {master, terminal};
+            const winsize size{25, 80, 0, 0};
+            if (terminal < 0 || ioctl(terminal, TIOCSWINSZ, &size) != 0 || tcgetattr(terminal, &before_) != 0)
+                throw std::runtime_error("cannot set up the pseudo-terminal");
+            feed_ = master;
+            keys_ = screen_ = terminal;
+        } else {
+            int keys[2];
+            int screen[2];
+            if (pipe2(keys, O_CLOEXEC) != 0 || pipe2(screen, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+            opened_ = {keys[0], keys[1], screen[0], screen[1]};
+            keys_ = keys[0];
+            feed_ = keys[1];
+            screen_ = screen[1];  // screen[0] stays open and unread
+        }
+    }
+    ~StuckScreen() {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : opened_)
+            if (fd >= 0) close(fd);
+    }
+    StuckScreen(const StuckScreen&) = delete;
+    StuckScreen& operator=(const StuckScreen&) = delete;
+
+    // Starts the game in a session of its own, as from a terminal's shell, and types the keys.
+    void start(std::string_view keys) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, keys_, STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, screen_, STDOUT_FILENO);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        const char* sanitizers = std::getenv("ASAN_OPTIONS");
+        std::string term = "TERM=xterm-256color";
+        std::string sanitizerOptions = std::string("ASAN_OPTIONS=") + (sanitizers ? sanitizers : "");
+        char* environment[] = {term.data(), sanitizerOptions.data(), nullptr};
+        char* argv[] = {const_cast<char*>(gameBinary), nullptr};
+        const int spawned = posix_spawn(&pid_, gameBinary, &actions, &attributes, argv, environment);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (spawned != 0) throw std::runtime_error("cannot start the game");
+        writeAll(feed_, keys);
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // The terminal's settings are as they were before the game.
+    ::testing::AssertionResult settingsAsBefore() const {
+        if (kind_ != Kind::Terminal) return ::testing::AssertionSuccess();
+        termios now{};
+        if (tcgetattr(screen_, &now) != 0) return ::testing::AssertionFailure() << "tcgetattr failed";
+        if (now.c_iflag != before_.c_iflag || now.c_oflag != before_.c_oflag || now.c_cflag != before_.c_cflag ||
+            now.c_lflag != before_.c_lflag || !std::equal(now.c_cc, now.c_cc + NCCS, before_.c_cc))
+            return ::testing::AssertionFailure() << "the terminal was left in the game's settings";
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    Kind kind_;
+    std::vector<int> opened_;  // every descriptor of the test's, closed at the end
+    int keys_ = -1;            // the game's standard input
+    int screen_ = -1;          // the game's standard output
+    int feed_ = -1;            // where the test types the keys
+    termios before_{};
+    pid_t pid_ = -1;
+};
+
+struct EndWhileStuck {
+    const char* name;
+    StuckScreen::Kind screen;
+    int signal;
+
+    friend void PrintTo(const EndWhileStuck& run, std::ostream* out) { *out << run.name; }
+};
+
+class EndToEndStuckScreen : public ::testing::TestWithParam<EndWhileStuck> {};
+
+// An end asked for from outside ends the run promptly even while the game
+// cannot write, with status 0 and the terminal's settings given back.
+TEST_P(EndToEndStuckScreen, ARequestedEndStillEndsTheRun) {
+    StuckScreen stuck(GetParam().screen);
+    stuck.start(keysForManyScreens());
+    // Long enough for the game to fill what the screen holds and wait to write.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(kill(stuck.pid(), GetParam().signal), 0);
+    const std::optional<int> status = waitForExit(stuck.pid(), 5s);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
+    EXPECT_TRUE(stuck.settingsAsBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndToEndStuckScreen,
+                         ::testing::Values(EndWhileStuck{"TerminalSIGTERM", StuckScreen::Kind::Terminal, SIGTERM},
+                                           EndWhileStuck{"TerminalSIGHUP", StuckScreen::Kind::Terminal, SIGHUP},
+                                           EndWhileStuck{"TerminalSIGINT", StuckScreen::Kind::Terminal, SIGINT},
+                                           EndWhileStuck{"PipeSIGTERM", StuckScreen::Kind::Pipe, SIGTERM},
+                                           EndWhileStuck{"PipeSIGHUP", StuckScreen::Kind::Pipe, SIGHUP},
+                                           EndWhileStuck{"PipeSIGINT", StuckScreen::Kind::Pipe, SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zuba::e2e
