@@ -77,7 +77,8 @@ public:
     // a signal asks something of the run, and reads what is there.
     virtual ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) = 0;
     virtual Micros now() = 0;
-    // Writes all the bytes; false once the screen is gone.
+    // Writes all the bytes; false once the screen is gone, or once it has
+    // taken nothing for a while after the run was asked to end.
     virtual bool write(std::string_view bytes) = 0;
     // Sleeps until the deadline (Nothing), unless a signal asks to Stop or to
     // Suspend first; a new size or a continue ends it early (Nothing too).

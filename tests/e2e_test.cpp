@@ -262,6 +262,7 @@ struct ColourCase {
     const char* name;
     Colours colours;
     std::string_view blueAsSent;  // how the title's blue reaches the terminal
+    friend void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class EndToEndOpening : public ::testing::TestWithParam<ColourCase> {};
@@ -650,6 +651,7 @@ struct LineKeys {
     std::vector<std::string> steps;  // a key name, or "=text" for literal text
     std::string_view line;           // the prompt's row afterwards
     int bells;
+    friend void PrintTo(const LineKeys& keys, std::ostream* out) { *out << keys.name; }
 };
 
 class EndToEndLineKeys : public ::testing::TestWithParam<LineKeys> {};
