@@ -170,6 +170,7 @@ TerminalFeatures featuresFromEnvironment() {
         .kittyWindowId = environment("KITTY_WINDOW_ID"),
         .alacrittyWindowId = environment("ALACRITTY_WINDOW_ID"),
         .mlterm = environment("MLTERM"),
+        .zuttyVersion = environment("ZUTTY_VERSION"),
         .tmux = environment("TMUX"),
     });
 }

@@ -16,6 +16,7 @@ enum class Family : std::uint8_t {
     Kitty,
     St,
     Mlterm,
+    Zutty,
     Alacritty,
     Konsole,
     Vte,
@@ -62,6 +63,7 @@ Family familyOf(const TerminalEnvironment& environment) {
     if (!environment.kittyWindowId.empty()) return Family::Kitty;
     if (!environment.alacrittyWindowId.empty()) return Family::Alacritty;
     if (!environment.mlterm.empty()) return Family::Mlterm;
+    if (!environment.zuttyVersion.empty()) return Family::Zutty;
     if (!environment.konsoleVersion.empty()) return Family::Konsole;
     if (!environment.vteVersion.empty()) return Family::Vte;
     if (!environment.xtermVersion.empty()) return Family::Xterm;
@@ -102,20 +104,23 @@ bool drawsBlink(Family family) {
 // it and passes the colour on to its own terminal. urxvt 9.30 ignores OSC
 // 112 and keeps the last colour after the game, but without OSC 12 its
 // cursor takes its text colour, in its default colours black on black.
-// konsole and mlterm ignore OSC 12, and mlterm's OSC 112 hides the cursor.
+// konsole, mlterm and zutty ignore OSC 12, and mlterm's OSC 112 hides the
+// cursor.
 bool coloursTheCursor(Family family) {
     return family != Family::Unknown && family != Family::Dumb && family != Family::LinuxConsole &&
-           family != Family::Konsole && family != Family::Mlterm;
+           family != Family::Konsole && family != Family::Mlterm && family != Family::Zutty;
 }
 
 // mlterm 3.9 ignores OSC 12 in every form (#RRGGBB, rgb:RR/GG/BB, a
 // colour's name), draws its underline in its theme's text colour, black,
 // unseen on the game's black, and after OSC 112 shows no cursor at all, not
-// even at the shell's prompt. zutty 0.14 takes neither OSC 12 nor DECSCUSR,
-// and names itself in no variable read here, like any terminal of no known
-// name. There the game draws the PC's cursor in its cell, in SGR that every
-// terminal takes.
-bool needsTheCursorDrawn(Family family) { return family == Family::Unknown || family == Family::Mlterm; }
+// even at the shell's prompt. zutty 0.14 takes neither OSC 12 nor DECSCUSR:
+// its cursor is always a white block. There the game draws the PC's cursor
+// in its cell, in SGR that every terminal takes. A terminal of no known name
+// keeps its own cursor, shaped by DECSCUSR: every xterm-like terminal seen
+// takes that, and a cursor drawn in the cell would cost every typed key two
+// cells more and stand still where the terminal's own blinks.
+bool needsTheCursorDrawn(Family family) { return family == Family::Mlterm || family == Family::Zutty; }
 
 // konsole 22.12 ignores OSC 12 in every form too, but shapes its cursor and
 // draws it in the colour of the text in its cell, as the PC does.

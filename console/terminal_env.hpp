@@ -17,13 +17,14 @@ struct TerminalEnvironment {
     std::string_view kittyWindowId{};      // KITTY_WINDOW_ID: set by kitty
     std::string_view alacrittyWindowId{};  // ALACRITTY_WINDOW_ID: set by alacritty
     std::string_view mlterm{};             // MLTERM: mlterm's version, such as "3.9.0"
+    std::string_view zuttyVersion{};       // ZUTTY_VERSION: zutty's version, such as "0.14"
     std::string_view tmux{};               // TMUX: set inside tmux
 };
 
 // What the terminal can show, as far as its environment tells. A terminal
-// that the environment does not name gets what every terminal takes: the
-// colours its TERM promises, SGR 5 for blinking, no OSC at all, and the
-// cursor drawn by the game in its cell.
+// that the environment does not name gets what xterm-like terminals take:
+// the colours its TERM promises, SGR 5 for blinking, the cursor's shape by
+// DECSCUSR in the terminal's own cursor colour, and no OSC at all.
 TerminalFeatures terminalFeatures(const TerminalEnvironment& environment);
 
 }  // namespace zuba

@@ -36,8 +36,9 @@ struct Seen {
 // What the terminals set in their programs' environments, by default, as
 // their own sources, binaries and manuals on Debian 12 show (xterm 379:
 // XTERM_VERSION as `xterm -version` prints it; urxvt 9.30, st 0.9, zutty
-// 0.14, mlterm 3.9.0, alacritty 0.11.0: the strings their binaries set,
-// and mlterm's TERM as it was seen set; kitty 0.26.5: child.py), and as
+// 0.14, mlterm 3.9.0, alacritty 0.11.0: the strings their binaries set, and
+// mlterm's TERM and zutty's ZUTTY_VERSION as they were seen set; kitty
+// 0.26.5: child.py), and as
 // konsole 22.12.3, gnome-terminal 3.46.8 and tmux 3.3a were seen to set them.
 const Seen seen[] = {
     {"xterm 379",
@@ -62,9 +63,12 @@ const Seen seen[] = {
     {"mlterm 3.9.0 with its built-in TERM",
      {.term = "xterm", .mlterm = "3.9.0"},
      {.colours = Colours::TrueColour, .cursor = Cursor::InCell, .background = Background::Palette256}},
-    {"zutty 0.14, its ZUTTY_VERSION not among the variables read",
-     {.term = "xterm-256color"},
+    {"zutty 0.14",
+     {.term = "xterm-256color", .zuttyVersion = "0.14"},
      {.colours = Colours::Palette256, .cursor = Cursor::InCell}},
+    {"a login over ssh from a terminal that calls itself xterm-256color: TERM alone",
+     {.term = "xterm-256color"},
+     {.colours = Colours::Palette256}},
     {"alacritty 0.11.0",
      {.term = "alacritty", .colorterm = "truecolor", .alacrittyWindowId = "94717535583232"},
      {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
@@ -106,16 +110,12 @@ const Seen seen[] = {
      {.colours = Colours::Basic, .cursor = Cursor::LinuxConsole, .blink = Blink::Emulated}},
     {"TERM=dumb, set by default where no terminal is", {.term = "dumb", .colorterm = "truecolor"}, {}},
     {"no TERM at all", {}, {}},
-    {"a terminal of direct colour named by its terminfo",
-     {.term = "xterm-direct"},
-     {.colours = Colours::TrueColour, .cursor = Cursor::InCell}},
-    {"COLORTERM=24bit",
-     {.term = "xterm-256color", .colorterm = "24bit"},
-     {.colours = Colours::TrueColour, .cursor = Cursor::InCell}},
-    {"a login over ssh from xterm: TERM alone", {.term = "xterm"}, {.cursor = Cursor::InCell}},
+    {"a terminal of direct colour named by its terminfo", {.term = "xterm-direct"}, {.colours = Colours::TrueColour}},
+    {"COLORTERM=24bit", {.term = "xterm-256color", .colorterm = "24bit"}, {.colours = Colours::TrueColour}},
+    {"a login over ssh from xterm: TERM alone", {.term = "xterm"}, {}},
     {"GNU screen started in xterm",
      {.term = "screen-256color", .xtermVersion = "XTerm(379)"},
-     {.colours = Colours::Palette256, .cursor = Cursor::InCell}},
+     {.colours = Colours::Palette256}},
     {"xterm started in kitty, whose variables it keeps",
      {.term = "xterm", .colorterm = "truecolor", .xtermVersion = "XTerm(379)", .kittyWindowId = "1"},
      {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
