@@ -9,7 +9,8 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play build test lint test-release test-sanitize test-clang test-package test-terminals test-web package bench bench-web fuzz soak web clean
+.PHONY: play build tools test lint build-release build-sanitize build-clang test-release test-sanitize test-clang \
+  test-package test-terminals test-web package bench bench-web fuzz soak web clean
 
 play: build
 	./build/zuba
@@ -20,18 +21,22 @@ build:
 
 test: lint test-release test-sanitize test-clang test-package test-terminals test-web
 
-lint:
+# What the tests, the benchmarks and the fuzzing need, installed where it is
+# missing; make runs it once however many targets ask for it.
+tools:
 	scripts/ensure-tools
+
+lint: tools
 	scripts/lint
 
-test-release test-sanitize test-clang: test-%:
-	scripts/ensure-tools
+build-release build-sanitize build-clang: build-%: tools
 	cmake --preset $*
 	cmake --build --preset $* -j $(JOBS)
+
+test-release test-sanitize test-clang: test-%: build-%
 	ctest --preset $* -j $(JOBS)
 
-package:
-	scripts/ensure-tools
+package: tools
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS)
 	cd build-package && cpack -G DEB
@@ -39,17 +44,13 @@ package:
 test-package: package
 	tests/package_check build-package/zuba_$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_*.deb
 
-test-terminals:
-	scripts/ensure-tools
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target zuba
+test-terminals: build-release
 	tests/terminals/run build/zuba build/terminals
 
 # The browser edition as a static site in build-web/site. emcc's link step
 # runs node, which must find its modules in Debian's module folder.
 web: export NODE_PATH = /usr/share/nodejs
-web:
-	scripts/ensure-tools
+web: tools
 	emcmake cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 
@@ -59,22 +60,17 @@ test-web: web
 bench-web: web
 	cd tests/web && node bench.mjs
 
-bench:
-	scripts/ensure-tools
+bench: tools
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	bench/run build-bench
 
-fuzz:
-	scripts/ensure-tools
+fuzz: tools
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run build-fuzz $(FUZZ_SECONDS)
 
-soak:
-	scripts/ensure-tools
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+soak: build-release
 	tests/soak/run build/zuba long
 
 clean:

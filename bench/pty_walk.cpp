@@ -325,7 +325,8 @@ int main(int argc, char** argv) {
             entry.starts_with("LANG=") || entry.starts_with("LINES=") || entry.starts_with("COLUMNS=") ||
             entry.starts_with("TMUX=") || entry.starts_with("XTERM_VERSION=") || entry.starts_with("VTE_VERSION=") ||
             entry.starts_with("KONSOLE_VERSION=") || entry.starts_with("KITTY_WINDOW_ID=") ||
-            entry.starts_with("ALACRITTY_WINDOW_ID=") || entry.starts_with("MLTERM="))
+            entry.starts_with("ALACRITTY_WINDOW_ID=") || entry.starts_with("MLTERM=") ||
+            entry.starts_with("ZUTTY_VERSION="))
             continue;
         environment.emplace_back(entry);
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "printers.hpp"
+
 namespace zuba {
 namespace {
 
@@ -32,17 +34,6 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
     if (c.mods & meta) out << " +Meta";
     if (c.mods & altGraph) out << " +AltGraph";
     return out;
-}
-
-std::string describe(const std::optional<Key>& key) {
-    if (!key) return "no key";
-    switch (key->kind) {
-        case Key::Kind::Character: return "char " + std::to_string(key->code);
-        case Key::Kind::Extended: return "ext " + std::to_string(key->code);
-        case Key::Kind::Break: return "Ctrl-Break";
-        case Key::Kind::Foreign: return "a character code page 437 lacks";
-    }
-    return "?";
 }
 
 // What browsers report for real key presses (KeyboardEvent.code, .key and the
@@ -210,14 +201,14 @@ TEST(BrowserKey, GivesThePcKeyOfEveryKeyPress) {
                                     (c.mods & alt) != 0,
                                     (c.mods & meta) != 0,
                                     (c.mods & altGraph) != 0};
-        EXPECT_EQ(describe(pcKeyOf(event)), describe(c.expected)) << c;
+        EXPECT_EQ(pcKeyOf(event), c.expected) << c;
     }
 }
 
 // A key value that is no single well-formed character, nor a name, is no key.
 TEST(BrowserKey, TakesNoBrokenUtf8OrTextOfSeveralCharacters) {
     for (const std::string key : {"", "ab", "\xc3", "\xc3\xa4x", "\x80", "\xe2\x82", "\xf0\x9f\x98"})
-        EXPECT_EQ(describe(pcKeyOf({"", key})), "no key") << "key '" << key << "'";
+        EXPECT_EQ(pcKeyOf({"", key}), std::nullopt) << "key '" << key << "'";
 }
 
 }  // namespace

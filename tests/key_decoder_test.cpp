@@ -12,18 +12,9 @@
 #include <vector>
 
 #include "console/key_sequences.hpp"
+#include "printers.hpp"
 
 namespace zuba {
-
-// Lets a failed comparison name the key instead of showing raw bytes.
-void PrintTo(const Key& key, std::ostream* out) {
-    switch (key.kind) {
-        case Key::Kind::Character: *out << "char " << static_cast<int>(key.code); return;
-        case Key::Kind::Extended: *out << "ext " << static_cast<int>(key.code); return;
-        case Key::Kind::Break: *out << "Ctrl-Break"; return;
-        case Key::Kind::Foreign: *out << "a character code page 437 lacks"; return;
-    }
-}
 
 namespace {
 

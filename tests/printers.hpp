@@ -62,4 +62,14 @@ inline std::string visibleBytes(std::string_view bytes) {
 
 inline void PrintTo(const KeyText& key, std::ostream* out) { *out << testing::visibleBytes(key.view()); }
 
+// Lets a failed comparison name the key instead of showing raw bytes.
+inline void PrintTo(const Key& key, std::ostream* out) {
+    switch (key.kind) {
+        case Key::Kind::Character: *out << "char " << static_cast<int>(key.code); return;
+        case Key::Kind::Extended: *out << "ext " << static_cast<int>(key.code); return;
+        case Key::Kind::Break: *out << "Ctrl-Break"; return;
+        case Key::Kind::Foreign: *out << "a character code page 437 lacks"; return;
+    }
+}
+
 }  // namespace zuba

@@ -188,7 +188,10 @@ function textOfScreen() {
 // page drew it.
 function announce() {
   var screens = window['zubaScreens'];
-  if (screens && !sameScreen(screens[screens.length - 1], drawnScreen())) screens.push(drawnScreen());
+  if (screens) {
+    var screen = drawnScreen();
+    if (!sameScreen(screens[screens.length - 1], screen)) screens.push(screen);
+  }
   var text = textOfScreen();
   if (text === lastText) return;
   lastText = text;

@@ -25,7 +25,6 @@ class Replay:
         self.cursor_visible = True
         self.cursor_shape = 0  # the last DECSCUSR parameter
         self.cursor_colour = None  # the last OSC 12 colour, as (r, g, b)
-        self.sgr = []  # every SGR parameter string, in order
         self.beeps = 0
 
     def text(self, row, first=1, last=COLUMNS):
@@ -127,8 +126,6 @@ class Replay:
             self._erase_in_row(first)
         elif final == "J":
             self._erase_in_display(first)
-        elif final == "m":
-            self.sgr.append(params)
 
     def _erase_in_row(self, mode):
         row = self.grid[self.row - 1]

@@ -5,7 +5,7 @@
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
-import {serveSite, launchBrowser, pressKey, waitForText, siteDir, portFor} from './harness.mjs';
+import {serveSite, launchBrowser, pressKey, waitForText, waitForEnd, siteDir, portFor} from './harness.mjs';
 
 const port = portFor('bench');
 const origin = `http://127.0.0.1:${port}`;
@@ -128,7 +128,7 @@ async function measureClosing(browser) {
     await pressKey(page, key);
   await page.evaluate(() => { window.pauses = []; });
   await pressKey(page, '1');
-  await page.waitForSelector('#again:not([hidden])', {timeout: 20000});
+  await waitForEnd(page);
   const pauses = await page.evaluate(() => window.pauses);
   const intervals = pauses.slice(1).map((at, i) => at - pauses[i]);
   const frames = intervals.slice(0, 24);

@@ -148,7 +148,6 @@ export async function waitForEnd(page, timeout = 20000) {
   await page.waitForSelector('#again:not([hidden])', {timeout});
 }
 
-// A page whose screens are collected, with the title drawn.
 // The site and a browser for the tests of one file, on a port of its own:
 // started before its first test and closed after its last. `open` opens the
 // game in a fresh page whose screens are recorded.
@@ -168,7 +167,8 @@ export function siteForTests(name) {
   return {open: (options = {}) => openRecordedGame(browser, origin, options)};
 }
 
-export async function openRecordedGame(browser, origin, options = {}) {
+// A page whose screens are collected, with the title drawn.
+async function openRecordedGame(browser, origin, options = {}) {
   const game = await openGame(browser, origin, {...options, init: () => { window.zubaScreens = []; }});
   await game.page.waitForFunction(() => window.zubaScreens.length > 0);
   return game;

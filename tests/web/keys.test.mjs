@@ -21,7 +21,7 @@ function watchBeepsAndKeys() {
 }
 
 async function atNamePrompt() {
-  const game = await site.open({init: watchBeepsAndKeys});
+  const game = await site.open();
   await game.page.evaluate(watchBeepsAndKeys);
   await pressKey(game.page, 'x');
   await waitForDrawn(game.page, 'your name :');

@@ -12,14 +12,6 @@ async function screenshot(page) {
   return decodePng(await page.locator('#screen').screenshot());
 }
 
-// How often each colour shows in a cell (row and column from 1).
-function coloursOfCell(shot, row, column) {
-  const counts = {};
-  for (let y = (row - 1) * cell.height; y < row * cell.height; ++y)
-    for (let x = (column - 1) * cell.width; x < column * cell.width; ++x) counts[shot.at(x, y)] = (counts[shot.at(x, y)] || 0) + 1;
-  return counts;
-}
-
 function coloursOf(shot) {
   const counts = {};
   for (let y = 0; y < shot.height; ++y)
