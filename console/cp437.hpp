@@ -103,18 +103,26 @@ struct DecodedUtf8 {
     std::size_t length;
 };
 
-constexpr DecodedUtf8 decodeLiteralChar(const char* s, std::size_t available) {
+// The first character of `s` (at least one byte available); none where its
+// bytes are no UTF-8.
+constexpr std::optional<DecodedUtf8> decodeUtf8(const char* s, std::size_t available) {
     const auto lead = static_cast<unsigned char>(s[0]);
-    if (lead < 0x80) return {lead, 1};
+    if (lead < 0x80) return DecodedUtf8{lead, 1};
     std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || length > available) throw "broken UTF-8 in a game text";
+    if (length == 0 || length > available) return std::nullopt;
     char32_t c = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
         const auto next = static_cast<unsigned char>(s[i]);
-        if ((next & 0xC0) != 0x80) throw "broken UTF-8 in a game text";
+        if ((next & 0xC0) != 0x80) return std::nullopt;
         c = (c << 6) | (next & 0x3F);
     }
-    return {c, length};
+    return DecodedUtf8{c, length};
+}
+
+constexpr DecodedUtf8 decodeLiteralChar(const char* s, std::size_t available) {
+    const std::optional<DecodedUtf8> decoded = decodeUtf8(s, available);
+    if (!decoded) throw "broken UTF-8 in a game text";
+    return *decoded;
 }
 
 template <Utf8Literal S>

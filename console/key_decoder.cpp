@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "console/cp437.hpp"
 #include "console/key_sequences.hpp"
 
 namespace zuba {
@@ -28,30 +27,6 @@ bool isLetter(std::uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 // introduces more of a sequence; it follows nothing but the key's number.
 bool endsRxvtShiftKey(std::span<const std::uint8_t> body, std::uint8_t byte) {
     return byte == '$' && !body.empty() && std::all_of(body.begin(), body.end(), isDigit);
-}
-
-// Alt gives a PC key only with a letter, a digit, minus or equals.
-std::optional<Key> altKey(std::uint32_t c) {
-    if (isLetter(c)) return Key::extended(scan::letters[(c | 0x20) - 'a']);
-    if (c >= '1' && c <= '9') return Key::extended(static_cast<std::uint8_t>(scan::alt1 + (c - '1')));
-    if (c == '0') return Key::extended(scan::alt1 + 9);
-    if (c == '-') return Key::extended(scan::alt1 + 10);
-    if (c == '=') return Key::extended(scan::alt1 + 11);
-    return std::nullopt;
-}
-
-// Ctrl with a letter, '[', '\' or ']' gives the same control code as on a
-// legacy terminal, so the kitty protocol changes no key's meaning.
-std::optional<Key> ctrlKey(std::uint32_t c) {
-    if (isLetter(c) || c == '[' || c == '\\' || c == ']') return Key::character(static_cast<std::uint8_t>(c & 0x1f));
-    return std::nullopt;
-}
-
-// A character that code page 437 lacks has no key text, but a typed line
-// must still refuse it with a beep, so it is not simply dropped.
-Key typedCharacter(char32_t c) {
-    const std::optional<std::uint8_t> code = cp437::fromUnicode(c);
-    return code ? Key::character(*code) : Key::foreign();
 }
 
 std::optional<Key> plainKey(std::uint8_t byte) {
@@ -110,22 +85,6 @@ std::optional<Mods> modifiers(std::uint32_t parameter) {
     const std::uint32_t bits = parameter - 1;
     if ((bits & ~(pcModifiers | lockModifiers)) != 0) return std::nullopt;
     return static_cast<Mods>(bits & pcModifiers);
-}
-
-// Alt wins over Ctrl and Ctrl over Shift, as the PC reports them.
-Key functionKeyWith(std::uint8_t number, Mods mods) {
-    if (number <= 10) {
-        const std::uint8_t first = (mods & alt)     ? scan::altF1
-                                   : (mods & ctrl)  ? scan::ctrlF1
-                                   : (mods & shift) ? scan::shiftF1
-                                                    : scan::f1;
-        return Key::extended(static_cast<std::uint8_t>(first + number - 1));
-    }
-    const std::uint8_t first = (mods & alt)     ? scan::altF11
-                               : (mods & ctrl)  ? scan::ctrlF11
-                               : (mods & shift) ? scan::shiftF11
-                                                : scan::f11;
-    return Key::extended(static_cast<std::uint8_t>(first + number - 11));
 }
 
 // Shift alone moves the cursor as the key without it does; a key that the PC

@@ -5,20 +5,13 @@
 #include <string_view>
 
 #include "console/key.hpp"
+#include "console/pc_keys.hpp"
 
 namespace zuba {
 
 // What the decoder knows of the escape sequences that terminals send for
 // keys: one row per sequence, read by the decoder's state machine. A
 // terminal's new key is a new row here (and a new row in the decoder's test).
-
-// Modifier bits as xterm and kitty number them: their parameter is 1 plus these.
-using Mods = std::uint8_t;
-namespace modifier {
-inline constexpr Mods shift = 1;
-inline constexpr Mods alt = 2;
-inline constexpr Mods ctrl = 4;
-}  // namespace modifier
 
 // A key that a sequence names, before the held modifiers are applied.
 struct NamedKey {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/cp437.hpp"
+#include "console/pc_keys.hpp"
 
 namespace zuba {
 
@@ -25,16 +26,9 @@ Held held(const BrowserKeyEvent& event) {
 // key's name ("Enter", "Dead", "Unidentified").
 std::optional<char32_t> singleCharacter(std::string_view key) {
     if (key.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(key[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || key.size() != length) return std::nullopt;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(key[i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (next & 0x3F);
-    }
-    return c;
+    const std::optional<cp437::DecodedUtf8> decoded = cp437::decodeUtf8(key.data(), key.size());
+    if (!decoded || decoded->length != key.size()) return std::nullopt;
+    return decoded->character;
 }
 
 // The letter of a "KeyA" to "KeyZ" code, upper case; 0 for any other key.
@@ -46,13 +40,11 @@ char letterOfCode(std::string_view code) {
 // Alt gives a PC key only with a letter, a digit, minus or equals, each by
 // the place of its key whatever the layout prints on it.
 std::optional<Key> altChord(std::string_view code) {
-    if (const char letter = letterOfCode(code)) return Key::extended(scan::letters[letter - 'A']);
-    if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
-        const int digit = code[5] - '0';
-        return Key::extended(static_cast<std::uint8_t>(scan::alt1 + (digit == 0 ? 9 : digit - 1)));
-    }
-    if (code == "Minus") return Key::extended(scan::alt1 + 10);
-    if (code == "Equal") return Key::extended(scan::alt1 + 11);
+    if (const char letter = letterOfCode(code)) return altKey(static_cast<std::uint32_t>(letter));
+    if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
+        return altKey(static_cast<std::uint32_t>(code[5]));
+    if (code == "Minus") return altKey('-');
+    if (code == "Equal") return altKey('=');
     return std::nullopt;
 }
 
@@ -60,12 +52,11 @@ std::optional<Key> altChord(std::string_view code) {
 // taken as the layout types it; on a layout without Latin letters, by the
 // place of its key.
 std::optional<Key> ctrlChord(char32_t c, std::string_view code) {
-    const bool latinLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (latinLetter || c == '[' || c == '\\' || c == ']') return Key::character(static_cast<std::uint8_t>(c & 0x1f));
-    if (const char letter = letterOfCode(code)) return Key::character(static_cast<std::uint8_t>(letter & 0x1f));
-    if (code == "BracketLeft") return Key::character(27);
-    if (code == "Backslash") return Key::character(28);
-    if (code == "BracketRight") return Key::character(29);
+    if (const std::optional<Key> key = ctrlKey(c)) return key;
+    if (const char letter = letterOfCode(code)) return ctrlKey(static_cast<std::uint32_t>(letter));
+    if (code == "BracketLeft") return ctrlKey('[');
+    if (code == "Backslash") return ctrlKey('\\');
+    if (code == "BracketRight") return ctrlKey(']');
     return std::nullopt;
 }
 
@@ -79,8 +70,7 @@ std::optional<Key> characterKey(char32_t c, std::string_view code, Held mods) {
         case Held::Shift: break;
     }
     if (c < 0x20 || c == 0x7F) return std::nullopt;
-    const std::optional<std::uint8_t> pc = cp437::fromUnicode(c);
-    return pc ? Key::character(*pc) : Key::foreign();
+    return typedCharacter(c);
 }
 
 // A cursor or editing key: Shift changes nothing, Ctrl gives the PC's code
@@ -122,12 +112,11 @@ int functionNumber(std::string_view name) {
 }
 
 Key functionKey(int number, Held mods) {
-    const bool low = number <= 10;
-    std::uint8_t first = low ? scan::f1 : scan::f11;
-    if (mods == Held::Shift) first = low ? scan::shiftF1 : scan::shiftF11;
-    if (mods == Held::Ctrl) first = low ? scan::ctrlF1 : scan::ctrlF11;
-    if (mods == Held::Alt) first = low ? scan::altF1 : scan::altF11;
-    return Key::extended(static_cast<std::uint8_t>(first + number - (low ? 1 : 11)));
+    const Mods bits = mods == Held::Alt     ? modifier::alt
+                      : mods == Held::Ctrl  ? modifier::ctrl
+                      : mods == Held::Shift ? modifier::shift
+                                            : Mods{0};
+    return functionKeyWith(static_cast<std::uint8_t>(number), bits);
 }
 
 // A key that types no character, by its name: so the keypad's keys without

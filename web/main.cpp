@@ -6,6 +6,7 @@
 #include "app/scene_table.hpp"
 #include "console/console.hpp"
 #include "console/cp437.hpp"
+#include "console/palette.hpp"
 #include "console/snapshot.hpp"
 #include "engine/scene_runner.hpp"
 #include "web/browser_key.hpp"
@@ -27,6 +28,12 @@ EMSCRIPTEN_KEEPALIVE int zuba_key(const char* code, const char* key, int modifie
 // The Unicode character that the page's font draws for a code page 437 code.
 EMSCRIPTEN_KEEPALIVE std::uint32_t zuba_glyph(int code) {
     return static_cast<std::uint32_t>(zuba::cp437::unicode[static_cast<std::uint8_t>(code)]);
+}
+
+// The exact colour of a PC colour number (0 to 15), as 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE std::uint32_t zuba_colour(int colour) {
+    const zuba::palette::Rgb rgb = zuba::palette::vga[static_cast<std::size_t>(colour & 15)];
+    return std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
 }
 
 // The page's tests compare what the page draws with the game's plain record:

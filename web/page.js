@@ -14,8 +14,7 @@ var CELL_HEIGHT = 16;
 // cursor every 8: each is shown and then hidden for this long.
 var TEXT_BLINK_MS = 229;
 var CURSOR_BLINK_MS = 114.5;
-var VGA = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
-           '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
+var VGA = [];  // the sixteen colours as CSS wants them, taken from the game with its glyphs
 var CURSOR_HIDDEN = 0;
 var CURSOR_BLOCK = 2;
 var MOMENT_KEY_POLL = 0;
@@ -63,6 +62,7 @@ function buildGlyphs() {
   m.fillStyle = '#fff';
   m.textBaseline = 'alphabetic';
   var ascent = Math.round(m.measureText('\u2588').fontBoundingBoxAscent || 12);
+  for (var colour = 0; colour < 16; ++colour) VGA[colour] = '#' + _zuba_colour(colour).toString(16).padStart(6, '0');
   for (var code = 0; code < 256; ++code) {
     characters[code] = String.fromCodePoint(_zuba_glyph(code));
     m.fillText(characters[code], code * CELL_WIDTH, ascent);
