@@ -45,7 +45,7 @@ test-package: package
 	tests/package_check build-package/zuba_$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_*.deb
 
 test-terminals: build-release
-	tests/terminals/run build/zuba build/terminals
+	tests/terminal/emulators/run build/zuba build/terminals
 
 # The browser edition as a static site in build-web/site. emcc's link step
 # runs node, which must find its modules in Debian's module folder.

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "console/presenter.hpp"
-#include "console/record_presenter.hpp"
 #include "console/terminal_io.hpp"
-#include "console/terminal_presenter.hpp"
+#include "record/record_presenter.hpp"
+#include "terminal/terminal_presenter.hpp"
 
 namespace zuba {
 

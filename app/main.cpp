@@ -7,8 +7,8 @@
 #include "app/front_end.hpp"
 #include "app/scene_table.hpp"
 #include "console/console.hpp"
-#include "console/posix_terminal.hpp"
 #include "engine/scene_runner.hpp"
+#include "terminal/posix_terminal.hpp"
 
 int main(int argc, char** argv) {
     if (const std::optional<int> status = zuba::replyToCommandLine(argc, argv)) return *status;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "console/answer.hpp"
-#include "console/key_decoder.hpp"
 #include "console/key_queue.hpp"
-#include "console/renderer.hpp"
 #include "console/screen.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/renderer.hpp"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include <optional>
 #include <vector>
 
-#include "console/key_decoder.hpp"
 #include "console/key_queue.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "console/cp437.hpp"
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
-#include "console/snapshot.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "record/snapshot.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "console/record_presenter.hpp"
+#include "record/record_presenter.hpp"
 
-#include "console/snapshot.hpp"
+#include "record/snapshot.hpp"
 
 namespace zuba {
 

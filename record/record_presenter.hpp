@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/key_input.hpp"
 #include "console/presenter.hpp"
 #include "console/terminal_io.hpp"
+#include "terminal/key_input.hpp"
 
 namespace zuba {
 

@@ -1,4 +1,4 @@
-#include "console/snapshot.hpp"
+#include "record/snapshot.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,10 +1,10 @@
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "console/key_sequences.hpp"
+#include "terminal/key_sequences.hpp"
 
 namespace zuba {
 

@@ -1,4 +1,4 @@
-#include "console/key_input.hpp"
+#include "terminal/key_input.hpp"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/key_decoder.hpp"
 #include "console/key_queue.hpp"
 #include "console/terminal_io.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace zuba {
 

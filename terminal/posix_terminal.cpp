@@ -1,4 +1,4 @@
-#include "console/posix_terminal.hpp"
+#include "terminal/posix_terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "console/terminal_env.hpp"
+#include "terminal/terminal_env.hpp"
 
 namespace zuba {
 

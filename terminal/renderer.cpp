@@ -1,4 +1,4 @@
-#include "console/renderer.hpp"
+#include "terminal/renderer.hpp"
 
 #include "console/cp437.hpp"
 #include "console/palette.hpp"

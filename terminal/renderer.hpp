@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/control_sequences.hpp"
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
 #include "console/terminal_io.hpp"
+#include "terminal/control_sequences.hpp"
 
 namespace zuba {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_env.hpp"
+#include "terminal/terminal_env.hpp"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "console/terminal_presenter.hpp"
+#include "terminal/terminal_presenter.hpp"
 
 #include <algorithm>
 
-#include "console/control_sequences.hpp"
+#include "terminal/control_sequences.hpp"
 
 namespace zuba {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "console/key_input.hpp"
 #include "console/presenter.hpp"
-#include "console/renderer.hpp"
 #include "console/terminal_io.hpp"
+#include "terminal/key_input.hpp"
+#include "terminal/renderer.hpp"
 
 namespace zuba {
 

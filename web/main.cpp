@@ -7,8 +7,8 @@
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/palette.hpp"
-#include "console/snapshot.hpp"
 #include "engine/scene_runner.hpp"
+#include "record/snapshot.hpp"
 #include "web/browser_key.hpp"
 #include "web/web_presenter.hpp"
 

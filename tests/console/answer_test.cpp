@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "printers.hpp"
+#include "tests/support/printers.hpp"
 
 namespace zuba {
 

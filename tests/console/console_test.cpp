@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "app/front_end.hpp"
-#include "fake_terminal.hpp"
-#include "printers.hpp"
-#include "screen_text.hpp"
-#include "vt_replay.hpp"
+#include "tests/support/fake_terminal.hpp"
+#include "tests/support/printers.hpp"
+#include "tests/support/screen_text.hpp"
+#include "tests/support/vt_replay.hpp"
 
 namespace zuba {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen_text.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace zuba {
 

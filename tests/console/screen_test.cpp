@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "screen_text.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace zuba {
 namespace {

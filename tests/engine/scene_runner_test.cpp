@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "console/terminal_presenter.hpp"
-#include "game_fixture.hpp"
-#include "printers.hpp"
-#include "vt_replay.hpp"
+#include "terminal/terminal_presenter.hpp"
+#include "tests/support/game_fixture.hpp"
+#include "tests/support/printers.hpp"
+#include "tests/support/vt_replay.hpp"
 
 namespace zuba {
 namespace {

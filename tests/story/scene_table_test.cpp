@@ -7,8 +7,8 @@
 
 #include "app/scene_table.hpp"
 #include "console/screen.hpp"
-#include "printers.hpp"
-#include "screen_text.hpp"
+#include "tests/support/printers.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace zuba {
 namespace {

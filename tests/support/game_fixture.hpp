@@ -5,12 +5,12 @@
 
 #include "app/scene_table.hpp"
 #include "console/console.hpp"
-#include "console/record_presenter.hpp"
-#include "console/snapshot.hpp"
 #include "engine/scene_runner.hpp"
-#include "fake_terminal.hpp"
-#include "printers.hpp"
-#include "screen_text.hpp"
+#include "record/record_presenter.hpp"
+#include "record/snapshot.hpp"
+#include "tests/support/fake_terminal.hpp"
+#include "tests/support/printers.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace zuba::testing {
 

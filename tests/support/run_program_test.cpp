@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tmux.hpp"
+#include "tests/support/tmux.hpp"
 
 namespace zuba::e2e {
 namespace {

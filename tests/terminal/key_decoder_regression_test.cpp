@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_decoder.hpp"
 #include "console/key_queue.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace zuba {
 namespace {

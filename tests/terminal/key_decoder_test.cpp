@@ -1,4 +1,4 @@
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_sequences.hpp"
-#include "printers.hpp"
+#include "terminal/key_sequences.hpp"
+#include "tests/support/printers.hpp"
 
 namespace zuba {
 

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "tmux.hpp"
+#include "tests/support/tmux.hpp"
 
 namespace zuba::e2e {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/renderer.hpp"
+#include "terminal/renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "vt_replay.hpp"
+#include "tests/support/vt_replay.hpp"
 
 namespace zuba {
 namespace {
