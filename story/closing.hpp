@@ -1,10 +1,11 @@
 #pragma once
 
-#include <array>
+#include <cstdint>
 
-#include "engine/scene.hpp"
+#include "engine/typing.hpp"
+#include "story/scene_id.hpp"
 
-namespace zuba::engine {
+namespace zuba::story {
 
 // the_end: the one winning ending. The boss gives a new task, the next
 // version is announced, and the postscript types itself out on row 9.
@@ -19,23 +20,12 @@ inline constexpr SceneStep theEndOpening[] = {
     "       THE END."_line,
 };
 
-inline constexpr std::string_view postscript = cp437::convert<"   PS. Pelaa tätä uudestaan.">();
-inline constexpr std::size_t postscriptFrames = 25;  // frame k shows the first k + 3 characters
+// Every frame of the postscript pauses as long, so it grows at an even pace:
+// a character each 70 ms where somebody watches.
 inline constexpr int framePause = 35000;
+inline constexpr std::int64_t frameMicroseconds = 70'000;
 
-// Each frame writes the line of the frame before and one character more, so
-// row 9 grows by one character per pause.
-inline constexpr auto theEndSteps = [] {
-    std::array<SceneStep, std::size(theEndOpening) + 3 * postscriptFrames> steps{};
-    std::size_t n = 0;
-    for (const SceneStep& step : theEndOpening) steps[n++] = step;
-    for (std::size_t frame = 1; frame <= postscriptFrames; ++frame) {
-        steps[n++] = cursorTo(9, 1);
-        steps[n++] = textLine(postscript.substr(0, frame + 3));
-        steps[n++] = pauseSteps(framePause);
-    }
-    return steps;
-}();
+inline constexpr auto theEndSteps = joined(theEndOpening, typedOut<"   PS. Pelaa tätä uudestaan.">(9, framePause));
 
 inline constexpr Scene theEnd{
     .id = SceneId::the_end,
@@ -46,4 +36,4 @@ inline constexpr Scene theEnd{
 
 inline constexpr Scene closingScenes[] = {theEnd};
 
-}  // namespace zuba::engine
+}  // namespace zuba::story

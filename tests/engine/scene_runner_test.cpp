@@ -142,8 +142,8 @@ std::string shownRow(const testing::VtReplay& vt, int row) {
 TEST(SceneRunner, ClosingSequencePausesSeventyMillisecondsPerFrameOnATerminalAndReadsNoKey) {
     testing::FakeTerminal terminal{true, true};
     TerminalPresenter presenter{terminal};
-    Console console{presenter};
-    SceneRunner runner{console, gameScenes};
+    Console console{presenter, gameConsole};
+    SceneRunner runner{console, gameScenes, firstScene};
     terminal.type("keys pressed meanwhile");
     EXPECT_FALSE(runner.showScene(SceneId::the_end).has_value());
     EXPECT_EQ(terminal.sleptMicroseconds(), 25 * 70'000);

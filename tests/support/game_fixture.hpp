@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/scene_table.hpp"
+#include "app/game.hpp"
 #include "console/console.hpp"
 #include "engine/scene_runner.hpp"
 #include "record/record_presenter.hpp"
@@ -19,10 +19,10 @@ namespace zuba::testing {
 struct Game {
     FakeTerminal terminal{true, false};
     RecordPresenter presenter{terminal};
-    Console console{presenter};
-    SceneRunner runner{console, gameScenes};
+    Console console{presenter, gameConsole};
+    SceneRunner runner{console, gameScenes, firstScene};
 
-    // Plays from the title on until the run ends: `keys` come in one read,
+    // Plays from the first scene on until the run ends: `keys` come in one read,
     // `later` in a read of its own once all of `keys` have been taken, and
     // then the keys run out. The run ends only by endProgram, so this comes
     // back when a scene ended it or when it wanted a key past the last.
