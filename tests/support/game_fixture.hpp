@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "engine/scene_runner.hpp"
 #include "record/record_presenter.hpp"
 #include "record/snapshot.hpp"
+#include "terminal/key_input.hpp"
 #include "tests/support/fake_terminal.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/screen_text.hpp"
@@ -18,7 +20,7 @@ namespace zuba::testing {
 // and whose screen takes snapshots, so that a test can read every screen.
 struct Game {
     FakeTerminal terminal{true, false};
-    RecordPresenter presenter{terminal};
+    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal)};
     Console console{presenter, gameConsole};
     SceneRunner runner{console, gameScenes, firstScene};
 
