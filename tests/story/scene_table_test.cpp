@@ -44,6 +44,7 @@ std::set<SceneId> reachableFrom(SceneId start, const std::set<SceneId>& stopAt =
 
 std::vector<SceneId> allScenes() {
     std::vector<SceneId> ids;
+    ids.reserve(gameScenes.size());
     for (const Scene& s : gameScenes) ids.push_back(s.id);
     return ids;
 }
