@@ -5,9 +5,8 @@
 
 #include "app/arguments.hpp"
 #include "app/front_end.hpp"
-#include "app/scene_table.hpp"
+#include "app/game.hpp"
 #include "console/console.hpp"
-#include "engine/scene_runner.hpp"
 #include "terminal/posix_terminal.hpp"
 
 int main(int argc, char** argv) {
@@ -15,15 +14,13 @@ int main(int argc, char** argv) {
     try {
         zuba::PosixTerminal terminal;
         const std::unique_ptr<zuba::Presenter> presenter = zuba::presenterFor(terminal);
-        zuba::Console console(*presenter);
-        zuba::SceneRunner runner(console, zuba::gameScenes);
-        try {
-            runner.run();
-        } catch (const zuba::RunEnded&) {
-            return 0;
-        }
+        zuba::playGame(*presenter);
+    } catch (const zuba::RunEnded&) {
+        return 0;
     } catch (const std::bad_alloc&) {
-        // Too little memory to start: the report has no address and waits for no key.
+        // Too little memory, at the start or later in the run; the terminal
+        // has been given back by now. The report has no address and waits
+        // for no key.
         std::fputs("\r\nOut of memory\r\n", stdout);
     }
     return 0;

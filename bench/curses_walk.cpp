@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/scene_table.hpp"
+#include "app/game.hpp"
 
 namespace {
 
@@ -25,7 +25,6 @@ using zuba::SceneWait;
 
 constexpr int windowLastRow = zuba::windowLastRow - 1;  // rows 0 to 23 scroll, as on the PC
 constexpr int columns = zuba::screenColumns;
-constexpr int microsecondsPerStep = 2;  // the game's pause of 35000 steps lasts 70 ms
 
 int row = 0;
 int column = 0;
@@ -119,10 +118,10 @@ void carryOut(const SceneStep& step) {
         case SceneStep::Kind::BlankLine: printLine({}); break;
         case SceneStep::Kind::TextLine: printLine(step.text); break;
         case SceneStep::Kind::CursorPlacement:
-            row = step.first - 1;
-            column = step.second - 1;
+            row = step.row - 1;
+            column = step.column - 1;
             break;
-        case SceneStep::Kind::ColourChange: setColour(step.first); break;
+        case SceneStep::Kind::ColourChange: setColour(step.colour); break;
         case SceneStep::Kind::TypedAnswer: typedLine(step.text); break;
         case SceneStep::Kind::TypedNumber:
             writeText(step.text);
@@ -130,7 +129,7 @@ void carryOut(const SceneStep& step) {
             break;
         case SceneStep::Kind::Pause:
             refresh();
-            napms(step.first * microsecondsPerStep / 1000);
+            napms(static_cast<int>(step.count * zuba::gameConsole.pauseStep / 1000));
             break;
     }
 }
@@ -170,7 +169,7 @@ int main() {
     scrollok(stdscr, TRUE);
     setscrreg(0, windowLastRow);
     if (has_colors()) startColours();
-    std::optional<SceneId> id = SceneId::title;
+    std::optional<SceneId> id = zuba::firstScene;
     while (id) id = showScene(*id);
     refresh();
     endwin();

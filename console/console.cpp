@@ -8,17 +8,13 @@ namespace zuba {
 
 namespace {
 
-// One step of pause lasts this long where somebody watches, so the closing
-// sequence's pauses of 35000 steps are 70 ms each.
-constexpr Presenter::Micros microsecondsPerStep = 2;
 constexpr Presenter::Micros reportDelayMicroseconds = 500'000;
 
-constexpr std::string_view moduleTail = " in module ZUBA     at address ";
 constexpr std::string_view hitAnyKeyText = "Hit any key to return to system";
 
 }  // namespace
 
-Console::Console(Presenter& presenter) : presenter_(presenter) {}
+Console::Console(Presenter& presenter, const ConsoleSetup& setup) : presenter_(presenter), setup_(setup) {}
 
 void Console::clearScreen() {
     ++operations_;
@@ -86,7 +82,7 @@ std::int16_t Console::inputNumber(std::string_view prompt) {
 void Console::pause(std::int32_t steps) {
     ++operations_;
     present(Moment::Pause);
-    if (steps >= 1) sleepFor(steps * microsecondsPerStep);
+    if (steps >= 1) sleepFor(steps * setup_.pauseStep);
 }
 
 void Console::endProgram() {
@@ -190,7 +186,9 @@ void Console::fail(Failure failure, Operation operation) {
                   static_cast<unsigned>(operations_));
     screen_.endLine();
     writeText(failureMessage(failure));
-    writeText(moduleTail);
+    writeText(" in module ");
+    writeText(setup_.moduleName);
+    writeText(" at address ");
     writeText(address);
     screen_.endLine();
     if (presenter_.asksForReportKey()) {

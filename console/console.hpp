@@ -17,13 +17,19 @@ namespace zuba {
 // entry catches it and ends with exit status 0.
 struct RunEnded {};
 
+// What the console is told of the program it runs.
+struct ConsoleSetup {
+    std::string_view moduleName;      // named by a failure report: "in module NAME at address ..."
+    Presenter::Micros pauseStep = 0;  // how long one step of pause lasts where somebody watches
+};
+
 // The PC's text display and keyboard, as every scene of the game uses them.
 // The operations change the screen model and take keys from the queue; the
 // presenter shows the screen each time the console is about to wait, and
 // brings the keys.
 class Console {
 public:
-    explicit Console(Presenter& presenter);
+    Console(Presenter& presenter, const ConsoleSetup& setup);
 
     // Blanks the whole screen in the current colour; the cursor to row 1, column 1.
     void clearScreen();
@@ -39,7 +45,7 @@ public:
     std::string inputLine(std::string_view prompt);
     // As inputLine with "? " after the prompt, for a whole number from -32768 to 32767.
     std::int16_t inputNumber(std::string_view prompt);
-    // Counts the steps, two microseconds each on a terminal, reading no key.
+    // Counts the steps, each as long as the setup says where somebody watches, reading no key.
     void pause(std::int32_t steps);
     // Ends the run: the last screen stays, the terminal is given back, RunEnded is thrown.
     [[noreturn]] void endProgram();
@@ -67,6 +73,7 @@ private:
     void hitAnyKey();
 
     Presenter& presenter_;
+    ConsoleSetup setup_;
     Screen screen_;
     KeyQueue keys_;
     LineEditor editor_;

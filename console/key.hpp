@@ -42,9 +42,7 @@ inline constexpr std::uint8_t down = 80;
 inline constexpr std::uint8_t pageDown = 81;
 inline constexpr std::uint8_t insert = 82;
 inline constexpr std::uint8_t del = 83;
-inline constexpr std::uint8_t shiftF1 = 84;  // Shift-F1..F10 84-93, Ctrl 94-103, Alt 104-113
-inline constexpr std::uint8_t ctrlF1 = 94;
-inline constexpr std::uint8_t altF1 = 104;
+// 84 to 113: F1 to F10 with Shift, then with Ctrl, then with Alt
 inline constexpr std::uint8_t ctrlPrintScreen = 114;
 inline constexpr std::uint8_t ctrlLeft = 115;
 inline constexpr std::uint8_t ctrlRight = 116;
@@ -55,8 +53,7 @@ inline constexpr std::uint8_t alt1 = 120;  // Alt-1..Alt-9, Alt-0, Alt-minus, Al
 inline constexpr std::uint8_t ctrlPageUp = 132;
 inline constexpr std::uint8_t f11 = 133;
 inline constexpr std::uint8_t f12 = 134;
-inline constexpr std::uint8_t shiftF11 = 135;  // Shift 135-136, Ctrl 137-138, Alt 139-140
-inline constexpr std::uint8_t ctrlF11 = 137;
+// 135 to 140: F11 and F12 with Shift, then with Ctrl, then with Alt
 inline constexpr std::uint8_t altF11 = 139;
 
 // The PC keyboard numbers its letter keys by where they sit, A to Z.

@@ -8,10 +8,11 @@ std::optional<SceneId> chosenTarget(std::span<const Choice> choices, const KeyTe
     return std::nullopt;
 }
 
-SceneRunner::SceneRunner(Console& console, const SceneTable& scenes) : console_(console), scenes_(scenes) {}
+SceneRunner::SceneRunner(Console& console, std::span<const Scene> scenes, SceneId first)
+    : console_(console), scenes_(scenes), first_(first), shown_(first) {}
 
 void SceneRunner::run() {
-    SceneId id = SceneId::title;
+    SceneId id = first_;
     for (;;) {
         const std::optional<SceneId> next = showScene(id);
         if (!next) console_.endProgram();
@@ -55,11 +56,11 @@ void SceneRunner::carryOut(const SceneStep& step) {
     switch (step.kind) {
         case SceneStep::Kind::BlankLine: console_.printLine({}); break;
         case SceneStep::Kind::TextLine: console_.printLine(step.text); break;
-        case SceneStep::Kind::CursorPlacement: console_.locate(step.first, step.second); break;
-        case SceneStep::Kind::ColourChange: console_.setColor(step.first); break;
+        case SceneStep::Kind::CursorPlacement: console_.locate(step.row, step.column); break;
+        case SceneStep::Kind::ColourChange: console_.setColor(step.colour); break;
         case SceneStep::Kind::TypedAnswer: typedAnswer(step.text); break;
         case SceneStep::Kind::TypedNumber: lastNumber_ = console_.inputNumber(step.text); break;
-        case SceneStep::Kind::Pause: console_.pause(step.first); break;
+        case SceneStep::Kind::Pause: console_.pause(step.count); break;
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,9 +11,6 @@
 
 namespace zuba {
 
-// Every scene of the game, at the index of its id.
-using SceneTable = std::array<Scene, sceneCount>;
-
 // The menu choice that a key text picks, if any: texts are equal only with
 // the same length and characters, so an extended key never picks one.
 std::optional<SceneId> chosenTarget(std::span<const Choice> choices, const KeyText& key);
@@ -24,9 +20,11 @@ std::optional<SceneId> chosenTarget(std::span<const Choice> choices, const KeyTe
 // screen decides anything.
 class SceneRunner {
 public:
-    SceneRunner(Console& console, const SceneTable& scenes);
+    // `scenes` holds every scene of the game at the index of its id, as
+    // makeSceneTable puts them; a run starts with `first`.
+    SceneRunner(Console& console, std::span<const Scene> scenes, SceneId first);
 
-    // Shows the title and follows the waits until a scene ends the run.
+    // Shows the first scene and follows the waits until a scene ends the run.
     [[noreturn]] void run();
     // Carries out one scene; gives where its wait leads, or none for the end of the run.
     std::optional<SceneId> showScene(SceneId id);
@@ -43,8 +41,9 @@ private:
     void carryOut(const SceneStep& step);
 
     Console& console_;
-    const SceneTable& scenes_;
-    SceneId shown_ = SceneId::title;
+    std::span<const Scene> scenes_;
+    SceneId first_;
+    SceneId shown_;
     KeyText lastKey_;              // the latest poll of any wait, empty after a poll that found nothing
     std::string lastAnswer_;       // the latest typed answer; nothing reads it
     std::int16_t lastNumber_ = 0;  // the latest typed number; nothing reads it

@@ -1,20 +1,25 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 
 #include "engine/scene.hpp"
-#include "engine/scene_runner.hpp"
 
 namespace zuba {
 
-// Puts the scenes of every branch at the index of their ids. Called in a
-// constant expression, so a scene given twice or left out stops the build.
-consteval SceneTable makeSceneTable(std::initializer_list<std::span<const Scene>> branches) {
-    SceneTable table{};
-    std::array<bool, sceneCount> given{};
+// Puts the scenes of every branch at the index of their ids, in a table of
+// `Count` scenes. Called in a constant expression, so a scene given twice,
+// left out or past the count stops the build.
+template <std::size_t Count>
+consteval std::array<Scene, Count> makeSceneTable(std::initializer_list<std::span<const Scene>> branches) {
+    std::array<Scene, Count> table{};
+    std::array<bool, Count> given{};
     for (std::span<const Scene> branch : branches) {
         for (const Scene& scene : branch) {
+            if (indexOf(scene.id) >= Count) throw "a scene's id is past the count of scenes";
             if (given[indexOf(scene.id)]) throw "a scene is given twice";
             given[indexOf(scene.id)] = true;
             table[indexOf(scene.id)] = scene;
@@ -48,17 +53,32 @@ constexpr bool stepIsSound(const SceneStep& step) {
         case SceneStep::Kind::TypedAnswer:
         case SceneStep::Kind::TypedNumber: return textIsPrintable(step.text);
         case SceneStep::Kind::CursorPlacement:
-            return step.first >= 1 && step.first <= 24 && step.second >= 1 && step.second <= 80;
-        case SceneStep::Kind::ColourChange: return step.first >= 0 && step.first <= 31;
-        case SceneStep::Kind::Pause: return step.first >= 0;
+            return step.row >= 1 && step.row <= 24 && step.column >= 1 && step.column <= 80;
+        case SceneStep::Kind::ColourChange: return step.colour >= 0 && step.colour <= 31;
+        case SceneStep::Kind::Pause: return step.count >= 0;
         case SceneStep::Kind::BlankLine: return true;
     }
     return false;
 }
 
-// What the game's table must hold before it runs: every scene at its own
-// index, valid colours and places, printable texts, sound menus.
-constexpr bool sceneTableIsSound(const SceneTable& table) {
+// Every scene that a wait leads to stands in the table.
+constexpr bool targetsAreKnown(const SceneWait& wait, std::size_t sceneCount) {
+    switch (wait.kind) {
+        case SceneWait::Kind::Menu:
+            for (const Choice& choice : wait.choices)
+                if (indexOf(choice.target) >= sceneCount) return false;
+            return true;
+        case SceneWait::Kind::AnyKey:
+        case SceneWait::Kind::StraightOn: return indexOf(wait.target) < sceneCount;
+        case SceneWait::Kind::EndOfRun: return true;
+    }
+    return false;
+}
+
+// What a game's table must hold before it runs: every scene at its own
+// index, valid colours and places, printable texts, sound menus, and no wait
+// that leads out of the table.
+constexpr bool sceneTableIsSound(std::span<const Scene> table) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Scene& scene = table[i];
         if (indexOf(scene.id) != i) return false;
@@ -66,8 +86,18 @@ constexpr bool sceneTableIsSound(const SceneTable& table) {
         for (const SceneStep& step : scene.steps)
             if (!stepIsSound(step)) return false;
         if (scene.wait.kind == SceneWait::Kind::Menu && !menuIsSound(scene.wait.choices)) return false;
+        if (!targetsAreKnown(scene.wait, table.size())) return false;
     }
     return true;
+}
+
+// The length of the longest text of the table's lines and prompts.
+constexpr std::size_t longestText(std::span<const Scene> table) {
+    std::size_t longest = 0;
+    for (const Scene& scene : table)
+        for (const SceneStep& step : scene.steps)
+            if (step.text.size() > longest) longest = step.text.size();
+    return longest;
 }
 
 }  // namespace zuba

@@ -1,10 +1,12 @@
 #include "record/record_presenter.hpp"
 
+#include <utility>
+
 #include "record/snapshot.hpp"
 
 namespace zuba {
 
-RecordPresenter::RecordPresenter(TerminalIo& io) : io_(io), input_(io) {
+RecordPresenter::RecordPresenter(TerminalIo& io, std::unique_ptr<KeySource> keys) : io_(io), keys_(std::move(keys)) {
     output_.reserve(std::size_t{4} * 1024);
     lastSnapshot_.reserve(std::size_t{4} * 1024);
 }
@@ -16,12 +18,12 @@ bool RecordPresenter::present(const Screen& screen, CursorLook cursor, Moment mo
 }
 
 RecordPresenter::Wake RecordPresenter::awaitKeys(KeyQueue& keys) {
-    switch (input_.await(keys, std::nullopt)) {
-        case KeyInput::Outcome::Ready: return Wake::Ready;
-        case KeyInput::Outcome::EndOfInput: return Wake::EndOfInput;
+    switch (keys_->await(keys, std::nullopt)) {
+        case KeySource::Outcome::Ready: return Wake::Ready;
+        case KeySource::Outcome::EndOfInput: return Wake::EndOfInput;
         // A stop from the keys' terminal: the record goes on after it.
-        case KeyInput::Outcome::Suspend: io_.suspend(); return Wake::Ready;
-        case KeyInput::Outcome::Stop: break;
+        case KeySource::Outcome::Suspend: io_.suspend(); return Wake::Ready;
+        case KeySource::Outcome::Stop: break;
     }
     return Wake::Stop;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "console/key_source.hpp"
 #include "console/presenter.hpp"
 #include "console/terminal_io.hpp"
-#include "terminal/key_input.hpp"
 
 namespace zuba {
 
@@ -12,16 +13,17 @@ namespace zuba {
 // pipe or a terminal that cannot place the cursor: a snapshot of the screen
 // each time the game starts to wait for the player, and once at the end,
 // whenever it differs from the one before. With nobody to watch, pauses take
-// no time and a failure report waits for no key.
+// no time and a failure report waits for no key. The record is written to
+// the terminal-I/O seam's screen; its keys come from the source it is given.
 class RecordPresenter final : public Presenter {
 public:
-    explicit RecordPresenter(TerminalIo& io);
+    RecordPresenter(TerminalIo& io, std::unique_ptr<KeySource> keys);
 
     bool present(const Screen& screen, CursorLook cursor, Moment moment) override;
     void beep() override {}
     bool showsGame() override { return true; }
     Wake awaitKeys(KeyQueue& keys) override;
-    void takeWaitingKeys(KeyQueue& keys) override { input_.takeAvailable(keys); }
+    void takeWaitingKeys(KeyQueue& keys) override { keys_->takeAvailable(keys); }
     Wake awaitViewChange() override { return Wake::Ready; }
     Wake sleepFor(Micros /*duration*/) override { return Wake::Ready; }
     bool asksForReportKey() const override { return false; }
@@ -31,7 +33,7 @@ private:
     void writeSnapshot(const Screen& screen, CursorLook cursor);
 
     TerminalIo& io_;
-    KeyInput input_;
+    std::unique_ptr<KeySource> keys_;
     std::string output_;        // the snapshot being put together, reused
     std::string lastSnapshot_;  // the last snapshot written
     bool gone_ = false;         // writing the record failed: nothing more is written

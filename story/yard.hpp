@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene.hpp"
+#include "story/scene_id.hpp"
 
 namespace zuba::story {
 

@@ -33,8 +33,8 @@ std::optional<Key> plainKey(std::uint8_t byte) {
     switch (byte) {
         case 0x00: return std::nullopt;  // Ctrl+Space, Ctrl+2 or a line break: no PC key text
         case 0x08:
-        case 0x7f: return Key::character(8);   // Backspace sends either; Ctrl+Backspace the other
-        case 0x0a: return Key::character(13);  // tmux sends it for the keypad's Enter
+        case 0x7f: return pcKey(NamedKey::Backspace, 0);  // Backspace sends either; Ctrl+Backspace the other
+        case 0x0a: return pcKey(NamedKey::Enter, 0);      // tmux sends it for the keypad's Enter
         default: return Key::character(byte);
     }
 }
@@ -87,28 +87,12 @@ std::optional<Mods> modifiers(std::uint32_t parameter) {
     return static_cast<Mods>(bits & pcModifiers);
 }
 
-// Shift alone moves the cursor as the key without it does; a key that the PC
-// gives no code with its modifiers is dropped. A keypad character is typed
-// as it is with Ctrl or Shift, as Enter is.
-std::optional<Key> press(NamedKey key, Mods held) {
+// A key that the PC gives no code with its modifiers is dropped.
+std::optional<Key> press(SequenceKey key, Mods held) {
     const Mods mods = held | key.implied;
-    const bool ctrlWithoutAlt = (mods & ctrl) && !(mods & alt);
     switch (key.kind) {
-        case NamedKey::Kind::None: return std::nullopt;
-        case NamedKey::Kind::Function: return functionKeyWith(key.code, mods);
-        case NamedKey::Kind::BackTab:
-            if (mods & (alt | ctrl)) return std::nullopt;
-            return Key::extended(scan::shiftTab);
-        case NamedKey::Kind::Cursor:
-            if (mods & alt) return std::nullopt;
-            if (mods & ctrl) return key.ctrlCode ? std::optional(Key::extended(key.ctrlCode)) : std::nullopt;
-            return Key::extended(key.code);
-        case NamedKey::Kind::Character:
-            if (mods & alt) return std::nullopt;
-            return Key::character(key.code);
-        case NamedKey::Kind::Pause: return ctrlWithoutAlt ? std::optional(Key::ctrlBreak()) : std::nullopt;
-        case NamedKey::Kind::PrintScreen:
-            return ctrlWithoutAlt ? std::optional(Key::extended(scan::ctrlPrintScreen)) : std::nullopt;
+        case SequenceKey::Kind::Named: return pcKey(key.name, mods);
+        case SequenceKey::Kind::Keypad: return keypadCharacter(key.character, mods);
     }
     return std::nullopt;
 }
@@ -195,15 +179,10 @@ bool isTypedCharacter(std::uint32_t code) {
 // private use area for keys without a character.
 std::optional<Key> kittyPress(std::uint32_t code, Mods mods) {
     switch (code) {
-        case '\t':
-            if (mods == 0) return Key::character('\t');
-            if (mods == shift) return Key::extended(scan::shiftTab);
-            return std::nullopt;
-        case '\r':
-        case 27:
-        case 127:
-            if (mods & alt) return std::nullopt;
-            return plainKey(static_cast<std::uint8_t>(code));
+        case '\t': return pcKey(NamedKey::Tab, mods);
+        case '\r': return pcKey(NamedKey::Enter, mods);
+        case 27: return pcKey(NamedKey::Esc, mods);
+        case 127: return pcKey(NamedKey::Backspace, mods);
         default: break;
     }
     if (mods & alt) return altKey(code);
@@ -366,7 +345,7 @@ void KeyDecoder::escape(std::uint8_t byte, KeyQueue& keys) {
             return;
         case '\t':  // the Linux console's Shift-Tab
             reset();
-            keys.push(Key::extended(scan::shiftTab));
+            if (const std::optional<Key> key = pcKey(NamedKey::Tab, shift)) keys.push(*key);
             return;
         default: break;
     }

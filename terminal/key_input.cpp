@@ -13,20 +13,20 @@ KeyDecoder::Host hostOf(const TerminalIo& io) {
 
 }  // namespace
 
-KeyInput::KeyInput(TerminalIo& io) : io_(io), decoded_(io.keysFromTerminal()), decoder_(hostOf(io)) {}
+KeyInput::KeyInput(TerminalIo& io) : io_(io), fromTerminal_(io.keysFromTerminal()), decoder_(hostOf(io)) {}
 
-KeyInput::Outcome KeyInput::await(KeyQueue& keys, std::optional<TerminalIo::Micros> wakeBy) {
-    std::optional<TerminalIo::Micros> deadline = wakeBy;
-    if (decoded_)
+KeyInput::Outcome KeyInput::await(KeyQueue& keys, std::optional<Micros> wakeBy) {
+    std::optional<Micros> deadline = wakeBy;
+    if (fromTerminal_)
         if (const auto due = decoder_.deadline()) deadline = std::min(deadline.value_or(*due * 1000), *due * 1000);
     const TerminalIo::ReadResult result = io_.read(buffer_, deadline);
     switch (result.input) {
         case TerminalIo::Input::Bytes: take({buffer_.data(), result.count}, keys); return Outcome::Ready;
         case TerminalIo::Input::Nothing:
-            if (decoded_) decoder_.expire(nowMillis(), keys);
+            if (fromTerminal_) decoder_.expire(nowMillis(), keys);
             return Outcome::Ready;
         // A terminal that is gone ends the run as quietly as a request to end.
-        case TerminalIo::Input::EndOfInput: return decoded_ ? Outcome::Stop : Outcome::EndOfInput;
+        case TerminalIo::Input::EndOfInput: return fromTerminal_ ? Outcome::Stop : Outcome::EndOfInput;
         case TerminalIo::Input::Stop: return Outcome::Stop;
         case TerminalIo::Input::Suspend: return Outcome::Suspend;
     }
@@ -50,7 +50,7 @@ void KeyInput::awaitReplies(KeyQueue& keys, TerminalIo::Micros deadline) {
 }
 
 void KeyInput::take(std::span<const std::uint8_t> bytes, KeyQueue& keys) {
-    if (decoded_) {
+    if (fromTerminal_) {
         decoder_.feed(bytes, nowMillis(), keys);
         return;
     }

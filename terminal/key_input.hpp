@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/key_queue.hpp"
+#include "console/key_source.hpp"
 #include "console/terminal_io.hpp"
 #include "terminal/key_decoder.hpp"
 
@@ -13,25 +14,18 @@ namespace zuba {
 // The keys that come in through a terminal's input: a terminal's bytes are
 // decoded into PC keys, while from a pipe or a file every byte is a key of
 // its own, as the PC took them from a redirected keyboard.
-class KeyInput {
+class KeyInput final : public KeySource {
 public:
-    enum class Outcome : std::uint8_t {
-        Ready,       // keys may have been added, or the deadline passed
-        EndOfInput,  // a pipe or a file has run out of keys
-        Stop,        // the run must end: asked to, or the terminal is gone
-        Suspend,     // the run was asked to stop for a while
-    };
-
     explicit KeyInput(TerminalIo& io);
 
     // Whether the keys come from a terminal, which can also answer queries.
-    bool fromTerminal() const { return decoded_; }
+    bool fromTerminal() const { return fromTerminal_; }
 
     // Waits for input until `wakeBy` (none: no limit) or a pending Esc's
     // deadline, whichever comes first, and adds the keys it brings.
-    Outcome await(KeyQueue& keys, std::optional<TerminalIo::Micros> wakeBy);
+    Outcome await(KeyQueue& keys, std::optional<Micros> wakeBy) override;
     // Adds the keys of whatever input is there already, without waiting.
-    void takeAvailable(KeyQueue& keys);
+    void takeAvailable(KeyQueue& keys) override;
     // Reads until the terminal's answer to the start's queries has come or
     // `deadline` has passed; the keys that come meanwhile are kept.
     void awaitReplies(KeyQueue& keys, TerminalIo::Micros deadline);
@@ -46,7 +40,7 @@ private:
     KeyDecoder::Millis nowMillis() { return io_.now() / 1000; }
 
     TerminalIo& io_;
-    bool decoded_;
+    bool fromTerminal_;
     KeyDecoder decoder_;
     std::array<std::uint8_t, 4096> buffer_{};
 };

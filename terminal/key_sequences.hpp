@@ -13,50 +13,46 @@ namespace zuba {
 // keys: one row per sequence, read by the decoder's state machine. A
 // terminal's new key is a new row here (and a new row in the decoder's test).
 
-// A key that a sequence names, before the held modifiers are applied.
-struct NamedKey {
-    enum class Kind : std::uint8_t {
-        None,         // a sequence known to be no PC key: dropped
-        Cursor,       // code: its scan code; ctrlCode: its scan code with Ctrl, 0 where the PC has none
-        Function,     // code: F1 to F12
-        BackTab,      // Shift-Tab
-        Character,    // code: the character a keypad key types
-        Pause,        // Ctrl-Break with Ctrl, else no key
-        PrintScreen,  // Ctrl+PrintScreen with Ctrl, else no key
-    };
-    Kind kind = Kind::None;
-    std::uint8_t code = 0;
-    std::uint8_t ctrlCode = 0;
-    Mods implied = 0;  // modifiers that the sequence itself stands for
+// The key that a sequence stands for, before the held modifiers are
+// applied: a key that the PC names, or a character typed on the keypad. What
+// each gives with its modifiers is the PC's rule (pc_keys.hpp), the same for
+// every front end.
+struct SequenceKey {
+    enum class Kind : std::uint8_t { Named, Keypad };
+    Kind kind = Kind::Named;
+    NamedKey name = NamedKey::KeypadFive;
+    std::uint8_t character = 0;  // what a keypad key types
+    Mods implied = 0;            // modifiers that the sequence itself stands for
 };
 
 namespace named {
-constexpr NamedKey cursor(std::uint8_t scanCode, std::uint8_t ctrlScan = 0) {
-    return {NamedKey::Kind::Cursor, scanCode, ctrlScan, 0};
+constexpr SequenceKey key(NamedKey name) { return {SequenceKey::Kind::Named, name, 0, 0}; }
+constexpr SequenceKey function(int number, Mods implied = 0) {
+    return {SequenceKey::Kind::Named, functionKey(number), 0, implied};
 }
-constexpr NamedKey function(std::uint8_t number, Mods implied = 0) {
-    return {NamedKey::Kind::Function, number, 0, implied};
+constexpr SequenceKey keypad(std::uint8_t character) {
+    return {SequenceKey::Kind::Keypad, NamedKey::KeypadFive, character, 0};
 }
-constexpr NamedKey character(std::uint8_t code) { return {NamedKey::Kind::Character, code, 0, 0}; }
-constexpr NamedKey with(NamedKey key, Mods implied) {
+constexpr SequenceKey with(SequenceKey key, Mods implied) {
     key.implied = implied;
     return key;
 }
 
-inline constexpr NamedKey none = {};
-inline constexpr NamedKey up = cursor(scan::up);
-inline constexpr NamedKey down = cursor(scan::down);
-inline constexpr NamedKey right = cursor(scan::right, scan::ctrlRight);
-inline constexpr NamedKey left = cursor(scan::left, scan::ctrlLeft);
-inline constexpr NamedKey home = cursor(scan::home, scan::ctrlHome);
-inline constexpr NamedKey end = cursor(scan::end, scan::ctrlEnd);
-inline constexpr NamedKey pageUp = cursor(scan::pageUp, scan::ctrlPageUp);
-inline constexpr NamedKey pageDown = cursor(scan::pageDown, scan::ctrlPageDown);
-inline constexpr NamedKey insert = cursor(scan::insert);
-inline constexpr NamedKey del = cursor(scan::del);
-inline constexpr NamedKey backTab = {NamedKey::Kind::BackTab};
-inline constexpr NamedKey pause = {NamedKey::Kind::Pause};
-inline constexpr NamedKey printScreen = {NamedKey::Kind::PrintScreen};
+inline constexpr SequenceKey enter = key(NamedKey::Enter);
+inline constexpr SequenceKey tab = key(NamedKey::Tab);
+inline constexpr SequenceKey up = key(NamedKey::Up);
+inline constexpr SequenceKey down = key(NamedKey::Down);
+inline constexpr SequenceKey right = key(NamedKey::Right);
+inline constexpr SequenceKey left = key(NamedKey::Left);
+inline constexpr SequenceKey home = key(NamedKey::Home);
+inline constexpr SequenceKey end = key(NamedKey::End);
+inline constexpr SequenceKey pageUp = key(NamedKey::PageUp);
+inline constexpr SequenceKey pageDown = key(NamedKey::PageDown);
+inline constexpr SequenceKey insert = key(NamedKey::Insert);
+inline constexpr SequenceKey del = key(NamedKey::Delete);
+inline constexpr SequenceKey pause = key(NamedKey::Pause);
+inline constexpr SequenceKey printScreen = key(NamedKey::PrintScreen);
+inline constexpr SequenceKey keypadFive = key(NamedKey::KeypadFive);
 }  // namespace named
 
 // The bytes that open a sequence.
@@ -89,7 +85,7 @@ struct KeySequence {
     Form form;
     std::uint32_t number;  // the number of a Numbered or Exactly row, else 0
     std::uint8_t final;    // the last byte; rxvt's ^ $ @ count as '~' with modifiers
-    NamedKey key;
+    SequenceKey key;
     When when;
     std::string_view source;  // which terminals send it
 };
@@ -124,10 +120,10 @@ inline constexpr std::array keySequences = {
     KeySequence{Ss3, Letter, 0, 'c', with(right, modifier::ctrl),  Always, "rxvt Ctrl-Right"},
     KeySequence{Ss3, Letter, 0, 'd', with(left, modifier::ctrl),   Always, "rxvt Ctrl-Left"},
 
-    // Keypad 5 without Num Lock: no PC key.
-    KeySequence{Csi, Letter, 0, 'E', none, Always, "xterm, VTE, kitty"},
-    KeySequence{Ss3, Letter, 0, 'E', none, Always, "xterm in application mode"},
-    KeySequence{Csi, Bare,   0, 'G', none, Always, "Linux"},
+    // Keypad 5 without Num Lock.
+    KeySequence{Csi, Letter, 0, 'E', keypadFive, Always, "xterm, VTE, kitty"},
+    KeySequence{Ss3, Letter, 0, 'E', keypadFive, Always, "xterm in application mode"},
+    KeySequence{Csi, Bare,   0, 'G', keypadFive, Always, "Linux"},
 
     // Editing keys, numbered as on the VT220.
     KeySequence{Csi, Numbered, 1, '~', home,     Always, "tmux, Linux, VT220"},
@@ -142,15 +138,15 @@ inline constexpr std::array keySequences = {
     // st's own editing keys, in its default numeric keypad mode.
     KeySequence{Csi, Exactly, 4, 'h', insert,   Always, "st Insert"},
     KeySequence{Csi, Exactly, 4, 'l', insert,   Always, "st Shift-Insert"},
-    KeySequence{Csi, Bare,    0, 'J', cursor(scan::ctrlEnd), Always, "st Ctrl-End"},
+    KeySequence{Csi, Bare,    0, 'J', with(end, modifier::ctrl), Always, "st Ctrl-End"},
     KeySequence{Csi, Bare,    0, 'K', end,      Always, "st Shift-End"},
     KeySequence{Csi, Exactly, 2, 'J', home,     Always, "st Shift-Home"},
-    KeySequence{Csi, Bare,    0, 'L', none,     Always, "st Ctrl-Insert"},
-    KeySequence{Csi, Bare,    0, 'M', none,     Always, "st Ctrl-Delete"},
+    KeySequence{Csi, Bare,    0, 'L', with(insert, modifier::ctrl), Always, "st Ctrl-Insert"},
+    KeySequence{Csi, Bare,    0, 'M', with(del, modifier::ctrl),    Always, "st Ctrl-Delete"},
 
     // A bare CSI P: kitty's F1, the Linux console's Pause, st's Delete.
     KeySequence{Csi, Bare,     0, 'P', function(1), KeyboardProtocol, "kitty with its protocol on"},
-    KeySequence{Csi, Bare,     0, 'P', none,        LinuxConsole,     "Linux Pause"},
+    KeySequence{Csi, Bare,     0, 'P', pause,       LinuxConsole,     "Linux Pause"},
     KeySequence{Csi, Bare,     0, 'P', del,         Always,           "st Delete"},
 
     // F1 to F4.
@@ -197,29 +193,29 @@ inline constexpr std::array keySequences = {
     KeySequence{Csi, Numbered, 33, '~', function(9, modifier::shift),  Always, "Linux, rxvt Shift-F9"},
     KeySequence{Csi, Numbered, 34, '~', function(10, modifier::shift), Always, "Linux, rxvt Shift-F10"},
 
-    KeySequence{Csi, Letter, 0, 'Z', backTab, Always, "xterm, VTE, rxvt, kitty, tmux"},
+    KeySequence{Csi, Letter, 0, 'Z', with(tab, modifier::shift), Always, "xterm, VTE, rxvt, kitty, tmux"},
 
     // kitty's keys without a character, in the private use area: Pause and
     // PrintScreen even without its protocol, the keypad with it.
     KeySequence{Csi, Numbered, 57361, 'u', printScreen, Always, "kitty"},
     KeySequence{Csi, Numbered, 57362, 'u', pause,       Always, "kitty"},
-    KeySequence{Csi, Numbered, 57399, 'u', character('0'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57400, 'u', character('1'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57401, 'u', character('2'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57402, 'u', character('3'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57403, 'u', character('4'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57404, 'u', character('5'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57405, 'u', character('6'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57406, 'u', character('7'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57407, 'u', character('8'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57408, 'u', character('9'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57409, 'u', character('.'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57410, 'u', character('/'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57411, 'u', character('*'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57412, 'u', character('-'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57413, 'u', character('+'), Always, "kitty keypad"},
-    KeySequence{Csi, Numbered, 57414, 'u', character(13),  Always, "kitty keypad Enter"},
-    KeySequence{Csi, Numbered, 57415, 'u', character('='), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57399, 'u', keypad('0'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57400, 'u', keypad('1'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57401, 'u', keypad('2'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57402, 'u', keypad('3'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57403, 'u', keypad('4'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57404, 'u', keypad('5'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57405, 'u', keypad('6'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57406, 'u', keypad('7'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57407, 'u', keypad('8'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57408, 'u', keypad('9'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57409, 'u', keypad('.'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57410, 'u', keypad('/'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57411, 'u', keypad('*'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57412, 'u', keypad('-'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57413, 'u', keypad('+'), Always, "kitty keypad"},
+    KeySequence{Csi, Numbered, 57414, 'u', enter,          Always, "kitty keypad Enter"},
+    KeySequence{Csi, Numbered, 57415, 'u', keypad('='), Always, "kitty keypad"},
     KeySequence{Csi, Numbered, 57417, 'u', left,     Always, "kitty keypad without Num Lock"},
     KeySequence{Csi, Numbered, 57418, 'u', right,    Always, "kitty keypad without Num Lock"},
     KeySequence{Csi, Numbered, 57419, 'u', up,       Always, "kitty keypad without Num Lock"},
@@ -230,7 +226,7 @@ inline constexpr std::array keySequences = {
     KeySequence{Csi, Numbered, 57424, 'u', end,      Always, "kitty keypad without Num Lock"},
     KeySequence{Csi, Numbered, 57425, 'u', insert,   Always, "kitty keypad without Num Lock"},
     KeySequence{Csi, Numbered, 57426, 'u', del,      Always, "kitty keypad without Num Lock"},
-    KeySequence{Csi, Numbered, 57427, 'u', none,     Always, "kitty keypad 5 without Num Lock"},
+    KeySequence{Csi, Numbered, 57427, 'u', keypadFive, Always, "kitty keypad 5 without Num Lock"},
 };
 // clang-format on
 

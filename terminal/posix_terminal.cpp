@@ -222,8 +222,9 @@ PosixTerminal::~PosixTerminal() {
 // Every key reaches the game: no signals from the keyboard, no flow control,
 // no literal-next, no translation of carriage returns. Output processing
 // stays, so that the plain record on a terminal that cannot place the cursor
-// starts each row at its left edge; the frames hold no line feeds. TCSANOW,
-// not TCSAFLUSH: keys typed before the start stay waiting.
+// starts each row at its left edge; a frame sends a line feed only after a
+// carriage return, so the one that it adds changes nothing. TCSANOW, not
+// TCSAFLUSH: keys typed before the start stay waiting.
 void PosixTerminal::enterRawMode() {
     if (tcgetattr(keysFd, &saved_) != 0) {
         keysAreTerminal_ = false;

@@ -23,7 +23,7 @@ bool hasBlinkingCell(const Screen& screen);
 // Brings a terminal from what it shows to what the screen model holds, by
 // diff against a copy of the terminal's picture. Pure: it appends bytes to a
 // buffer and never writes them itself. What it sends, and why, is listed in
-// console/control_sequences.hpp, whose emitters are its only source of them.
+// control_sequences.hpp, whose emitters are its only source of them.
 class Renderer {
 public:
     // The terminal is asked about itself only where its answers can be read,

@@ -10,16 +10,15 @@ namespace zuba {
 
 namespace {
 
-// The modifiers in force, Alt winning over Ctrl and Ctrl over Shift as the PC
-// reports them.
-enum class Held : std::uint8_t { None, Shift, Ctrl, Alt };
+using modifier::alt;
+using modifier::ctrl;
+using modifier::shift;
 
-Held held(const BrowserKeyEvent& event) {
-    if (event.altGraph) return Held::None;  // the layout's third level: its character is typed
-    if (event.alt) return Held::Alt;
-    if (event.ctrl) return Held::Ctrl;
-    if (event.shift) return Held::Shift;
-    return Held::None;
+// The modifiers held; none with AltGr, the layout's third level, whose
+// character is typed whatever Ctrl and Alt say.
+Mods held(const BrowserKeyEvent& event) {
+    if (event.altGraph) return 0;
+    return static_cast<Mods>((event.shift ? shift : 0) | (event.alt ? alt : 0) | (event.ctrl ? ctrl : 0));
 }
 
 // The one character of a key that types one, decoded from UTF-8; none for a
@@ -61,43 +60,15 @@ std::optional<Key> ctrlChord(char32_t c, std::string_view code) {
 }
 
 // A character the layout types: its code page 437 code, or a key that a
-// typed line refuses with a beep where the code page lacks it.
-std::optional<Key> characterKey(char32_t c, std::string_view code, Held mods) {
-    switch (mods) {
-        case Held::Alt: return altChord(code);
-        case Held::Ctrl: return ctrlChord(c, code);
-        case Held::None:
-        case Held::Shift: break;
-    }
+// typed line refuses with a beep where the code page lacks it. A keypad key
+// with Num Lock types its character as the layout has it (a comma for the
+// decimal point on some).
+std::optional<Key> characterKey(char32_t c, std::string_view code, Mods mods) {
+    if (code.starts_with("Numpad")) return keypadCharacter(c, mods);
+    if (mods & alt) return altChord(code);
+    if (mods & ctrl) return ctrlChord(c, code);
     if (c < 0x20 || c == 0x7F) return std::nullopt;
     return typedCharacter(c);
-}
-
-// A cursor or editing key: Shift changes nothing, Ctrl gives the PC's code
-// where it has one, Alt none.
-struct CursorKey {
-    std::string_view name;
-    std::uint8_t scan;
-    std::uint8_t ctrlScan;  // 0 where the PC has no code for it with Ctrl
-};
-
-constexpr std::array<CursorKey, 10> cursorKeys = {{
-    {"ArrowUp", scan::up, 0},
-    {"ArrowDown", scan::down, 0},
-    {"ArrowLeft", scan::left, scan::ctrlLeft},
-    {"ArrowRight", scan::right, scan::ctrlRight},
-    {"Home", scan::home, scan::ctrlHome},
-    {"End", scan::end, scan::ctrlEnd},
-    {"PageUp", scan::pageUp, scan::ctrlPageUp},
-    {"PageDown", scan::pageDown, scan::ctrlPageDown},
-    {"Insert", scan::insert, 0},
-    {"Delete", scan::del, 0},
-}};
-
-std::optional<Key> cursorKey(const CursorKey& key, Held mods) {
-    if (mods == Held::Alt) return std::nullopt;
-    if (mods == Held::Ctrl) return key.ctrlScan ? std::optional(Key::extended(key.ctrlScan)) : std::nullopt;
-    return Key::extended(key.scan);
 }
 
 // "F1" to "F12"; 0 for any other name.
@@ -111,34 +82,40 @@ int functionNumber(std::string_view name) {
     return number >= 1 && number <= 12 && name[1] != '0' ? number : 0;
 }
 
-Key functionKey(int number, Held mods) {
-    const Mods bits = mods == Held::Alt     ? modifier::alt
-                      : mods == Held::Ctrl  ? modifier::ctrl
-                      : mods == Held::Shift ? modifier::shift
-                                            : Mods{0};
-    return functionKeyWith(static_cast<std::uint8_t>(number), bits);
-}
+struct KeyName {
+    std::string_view name;  // KeyboardEvent.key
+    NamedKey key;
+    Mods implied;  // modifiers that the name itself stands for
+};
 
-// A key that types no character, by its name: so the keypad's keys without
-// Num Lock are the cursor keys they stand for.
-std::optional<Key> namedKey(std::string_view name, Held mods) {
-    for (const CursorKey& key : cursorKeys)
-        if (key.name == name) return cursorKey(key, mods);
-    if (const int number = functionNumber(name)) return functionKey(number, mods);
-    if (name == "Enter") {
-        if (mods == Held::Alt) return std::nullopt;
-        return Key::character(mods == Held::Ctrl ? 10 : 13);  // Ctrl+Enter is the PC's line feed
-    }
-    if (name == "Tab") {
-        if (mods == Held::None) return Key::character(9);
-        return mods == Held::Shift ? std::optional(Key::extended(scan::shiftTab)) : std::nullopt;
-    }
-    if (name == "Escape")
-        return mods == Held::None || mods == Held::Shift ? std::optional(Key::character(27)) : std::nullopt;
-    if (name == "Backspace") return mods == Held::Alt ? std::nullopt : std::optional(Key::character(8));
-    // Ctrl+Pause is the break; browsers name it "Cancel" while Ctrl is held.
-    if (name == "Cancel" || (name == "Pause" && mods == Held::Ctrl)) return Key::ctrlBreak();
-    if (name == "PrintScreen" && mods == Held::Ctrl) return Key::extended(scan::ctrlPrintScreen);
+// The browser's names of the keys that type no character. The keypad's keys
+// without Num Lock are named as the cursor keys they stand for; browsers
+// name Pause "Cancel" while Ctrl is held.
+constexpr auto keyNames = std::to_array<KeyName>({
+    {"Enter", NamedKey::Enter, 0},
+    {"Escape", NamedKey::Esc, 0},
+    {"Tab", NamedKey::Tab, 0},
+    {"Backspace", NamedKey::Backspace, 0},
+    {"ArrowUp", NamedKey::Up, 0},
+    {"ArrowDown", NamedKey::Down, 0},
+    {"ArrowLeft", NamedKey::Left, 0},
+    {"ArrowRight", NamedKey::Right, 0},
+    {"Home", NamedKey::Home, 0},
+    {"End", NamedKey::End, 0},
+    {"PageUp", NamedKey::PageUp, 0},
+    {"PageDown", NamedKey::PageDown, 0},
+    {"Insert", NamedKey::Insert, 0},
+    {"Delete", NamedKey::Delete, 0},
+    {"Pause", NamedKey::Pause, 0},
+    {"Cancel", NamedKey::Pause, ctrl},
+    {"PrintScreen", NamedKey::PrintScreen, 0},
+    {"Clear", NamedKey::KeypadFive, 0},
+});
+
+std::optional<Key> namedKey(std::string_view name, Mods mods) {
+    if (const int number = functionNumber(name)) return pcKey(functionKey(number), mods);
+    for (const KeyName& key : keyNames)
+        if (key.name == name) return pcKey(key.key, mods | key.implied);
     return std::nullopt;
 }
 
@@ -146,7 +123,7 @@ std::optional<Key> namedKey(std::string_view name, Held mods) {
 
 std::optional<Key> pcKeyOf(const BrowserKeyEvent& event) {
     if (event.meta) return std::nullopt;
-    const Held mods = held(event);
+    const Mods mods = held(event);
     if (const std::optional<char32_t> c = singleCharacter(event.key)) return characterKey(*c, event.code, mods);
     return namedKey(event.key, mods);
 }

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/scene_table.hpp"
+#include "app/game.hpp"
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/palette.hpp"
-#include "engine/scene_runner.hpp"
 #include "record/snapshot.hpp"
 #include "web/browser_key.hpp"
 #include "web/web_presenter.hpp"
@@ -63,7 +62,5 @@ EMSCRIPTEN_KEEPALIVE int zuba_snapshot(const std::uint8_t* cells, int cursorShap
 // the page and parks the run for good (WebPresenter::end).
 int main() {
     zuba::WebPresenter presenter;
-    zuba::Console console(presenter);
-    zuba::SceneRunner runner(console, zuba::gameScenes);
-    runner.run();
+    zuba::playGame(presenter);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/front_end.hpp"
+#include "app/game.hpp"
 #include "tests/support/fake_terminal.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/screen_text.hpp"
@@ -27,7 +28,7 @@ using testing::rowText;
 struct ConsoleOn {
     FakeTerminal terminal;
     std::unique_ptr<Presenter> presenter = presenterFor(terminal);
-    Console console{*presenter};
+    Console console{*presenter, gameConsole};
     explicit ConsoleOn(bool keysFromTerminal = true, bool screenIsTerminal = true, TerminalFeatures features = {})
         : terminal(keysFromTerminal, screenIsTerminal, features) {}
 };
@@ -304,7 +305,8 @@ TEST(Frames, OneWritePerWaitAndNothingWhenNothingChanged) {
     EXPECT_EQ(on.terminal.writes(), 1);
     on.console.pollKey();
     EXPECT_EQ(on.terminal.writes(), 1);
-    EXPECT_EQ(on.terminal.written().find('\n'), std::string::npos) << "no line feeds: every move is a CUP";
+    EXPECT_EQ(on.terminal.written().find('\n'), std::string::npos)
+        << "no line feeds: the hidden cursor is not moved to the row below";
 }
 
 TEST(Frames, EveryRefusedKeyInATypedLineBeepsEvenWhenTypedAhead) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "engine/scene_table.hpp"
+#include "record/record_presenter.hpp"
+#include "terminal/key_input.hpp"
 #include "terminal/terminal_presenter.hpp"
 #include "tests/support/game_fixture.hpp"
 #include "tests/support/printers.hpp"
@@ -32,6 +36,45 @@ TEST(ChosenTarget, ComparesWholeKeyTextsWithCase) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(chosenTarget(continueChoices, c.key), c.target) << "key " << ::testing::PrintToString(c.key);
+}
+
+// A table of three scenes that is no part of the game: the runner knows
+// scenes only by the table and the first scene it is given.
+constexpr SceneId first = SceneId{0};
+constexpr SceneId second = SceneId{1};
+constexpr SceneId last = SceneId{2};
+constexpr SceneStep firstSteps[] = {"first"_line};
+constexpr SceneStep secondSteps[] = {blank, "second"_line};
+constexpr SceneStep lastSteps[] = {blank, blank, "last"_line};
+constexpr Choice secondChoices[] = {{'a', first}, {'b', last}};
+constexpr Scene tinyStory[] = {
+    {.id = last, .colour = 4, .steps = lastSteps, .wait = endOfRun},
+    {.id = first, .colour = 2, .steps = firstSteps, .wait = anyKey(second)},
+    {.id = second, .colour = std::nullopt, .steps = secondSteps, .wait = menu(secondChoices)},
+};
+constexpr auto tinyTable = makeSceneTable<3>({tinyStory});
+static_assert(sceneTableIsSound(tinyTable));
+
+// A wait that leads to a scene the table lacks is refused before the run.
+constexpr Choice choicesOutOfTheTable[] = {{'a', first}, {'b', SceneId{3}}};
+constexpr Scene storyWithALooseEnd[] = {
+    {.id = first, .colour = 2, .steps = firstSteps, .wait = anyKey(second)},
+    {.id = second, .colour = 2, .steps = secondSteps, .wait = menu(choicesOutOfTheTable)},
+};
+static_assert(!sceneTableIsSound(makeSceneTable<2>({storyWithALooseEnd})));
+
+TEST(SceneRunner, RunsAnyTableFromTheSceneItIsGiven) {
+    testing::FakeTerminal terminal{false, false};
+    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal)};
+    Console console{presenter, gameConsole};
+    SceneRunner runner{console, tinyTable, second};
+    terminal.type("xbz");
+    terminal.endInputAfterScript();
+    EXPECT_THROW(runner.run(), RunEnded);
+    EXPECT_EQ(runner.shownScene(), last);
+    EXPECT_EQ(terminal.written(), "\nsecond\n\f\n\n\n{4}last\n\f\n")
+        << "the run starts at the scene given, keeps the colour in force where a scene sets none, "
+           "drops a key that is no choice and ends without reading the last key";
 }
 
 // Title, name entry, home: the answers typed are not shown again anywhere.
@@ -142,8 +185,8 @@ std::string shownRow(const testing::VtReplay& vt, int row) {
 TEST(SceneRunner, ClosingSequencePausesSeventyMillisecondsPerFrameOnATerminalAndReadsNoKey) {
     testing::FakeTerminal terminal{true, true};
     TerminalPresenter presenter{terminal};
-    Console console{presenter};
-    SceneRunner runner{console, gameScenes};
+    Console console{presenter, gameConsole};
+    SceneRunner runner{console, gameScenes, firstScene};
     terminal.type("keys pressed meanwhile");
     EXPECT_FALSE(runner.showScene(SceneId::the_end).has_value());
     EXPECT_EQ(terminal.sleptMicroseconds(), 25 * 70'000);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_table.hpp"
 #include "console/screen.hpp"
+#include "story/game.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/screen_text.hpp"
 
@@ -44,6 +44,7 @@ std::set<SceneId> reachableFrom(SceneId start, const std::set<SceneId>& stopAt =
 
 std::vector<SceneId> allScenes() {
     std::vector<SceneId> ids;
+    ids.reserve(gameScenes.size());
     for (const Scene& s : gameScenes) ids.push_back(s.id);
     return ids;
 }
@@ -153,8 +154,8 @@ void layOut(const Scene& s, Look look) {
         switch (step.kind) {
             case SceneStep::Kind::BlankLine:
             case SceneStep::Kind::TextLine: screen.printLine(step.text); break;
-            case SceneStep::Kind::CursorPlacement: screen.moveCursor(step.first, step.second); break;
-            case SceneStep::Kind::ColourChange: screen.setColour(static_cast<std::uint8_t>(step.first)); break;
+            case SceneStep::Kind::CursorPlacement: screen.moveCursor(step.row, step.column); break;
+            case SceneStep::Kind::ColourChange: screen.setColour(static_cast<std::uint8_t>(step.colour)); break;
             case SceneStep::Kind::TypedAnswer:
             case SceneStep::Kind::TypedNumber:
                 for (char c : step.text) screen.writeCharacter(static_cast<std::uint8_t>(c));
@@ -196,7 +197,7 @@ TEST(SceneTable, TheEndTypesThePostscriptOneCharacterPerPause) {
         while (expected.back() == ' ') expected.pop_back();
         EXPECT_EQ(testing::rowText(screen, 9), expected) << "frame " << frames;
         EXPECT_EQ(testing::rowText(screen, 8), "       THE END.") << "frame " << frames;
-        EXPECT_EQ(step.first, 35000) << "frame " << frames;
+        EXPECT_EQ(step.count, 35000) << "frame " << frames;
     });
     EXPECT_EQ(frames, postscript.size() - 3);
 }

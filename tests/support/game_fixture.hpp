@@ -1,13 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "app/scene_table.hpp"
+#include "app/game.hpp"
 #include "console/console.hpp"
 #include "engine/scene_runner.hpp"
 #include "record/record_presenter.hpp"
 #include "record/snapshot.hpp"
+#include "terminal/key_input.hpp"
 #include "tests/support/fake_terminal.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/screen_text.hpp"
@@ -18,11 +20,11 @@ namespace zuba::testing {
 // and whose screen takes snapshots, so that a test can read every screen.
 struct Game {
     FakeTerminal terminal{true, false};
-    RecordPresenter presenter{terminal};
-    Console console{presenter};
-    SceneRunner runner{console, gameScenes};
+    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal)};
+    Console console{presenter, gameConsole};
+    SceneRunner runner{console, gameScenes, firstScene};
 
-    // Plays from the title on until the run ends: `keys` come in one read,
+    // Plays from the first scene on until the run ends: `keys` come in one read,
     // `later` in a read of its own once all of `keys` have been taken, and
     // then the keys run out. The run ends only by endProgram, so this comes
     // back when a scene ended it or when it wanted a key past the last.

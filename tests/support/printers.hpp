@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/scene_table.hpp"
 #include "console/cp437.hpp"
 #include "console/key.hpp"
+#include "story/game.hpp"
 
 namespace zuba {
 

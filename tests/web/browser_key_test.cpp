@@ -68,6 +68,7 @@ const std::vector<Case>& cases() {
         {"NumpadAdd", "+", plain, ch('+')},
         {"NumpadDecimal", ",", plain, ch(',')},
         {"NumpadEnter", "Enter", plain, ch(13)},
+        {"NumpadEnter", "Enter", ctrl, ch(10)},
         {"Numpad4", "ArrowLeft", plain, ext(75)},
         {"Numpad7", "Home", plain, ext(71)},
         {"Numpad7", "Home", ctrl, ext(119)},
@@ -75,6 +76,8 @@ const std::vector<Case>& cases() {
         {"NumpadDecimal", "Delete", plain, ext(83)},
         {"Numpad5", "Clear", plain, none},
         {"Numpad1", "1", alt, none},
+        {"Numpad1", "1", ctrl, ch('1')},
+        {"NumpadAdd", "+", ctrl | shift, ch('+')},
 
         // Control keys, as the PC gives them.
         {"Enter", "Enter", plain, ch(13)},
@@ -82,7 +85,7 @@ const std::vector<Case>& cases() {
         {"Enter", "Enter", ctrl, ch(10)},
         {"Enter", "Enter", alt, none},
         {"Escape", "Escape", plain, ch(27)},
-        {"Escape", "Escape", ctrl, none},
+        {"Escape", "Escape", ctrl, ch(27)},  // the PC's Esc whatever Ctrl says
         {"Backspace", "Backspace", plain, ch(8)},
         {"Backspace", "Backspace", ctrl, ch(8)},
         {"Backspace", "Backspace", alt, none},
@@ -173,6 +176,7 @@ const std::vector<Case>& cases() {
         // The break, Print Screen and keys with no PC key.
         {"Pause", "Pause", ctrl, Key::ctrlBreak()},
         {"Pause", "Cancel", ctrl, Key::ctrlBreak()},
+        {"Pause", "Cancel", ctrl | alt, none},
         {"Pause", "Pause", plain, none},
         {"PrintScreen", "PrintScreen", ctrl, ext(114)},
         {"PrintScreen", "PrintScreen", plain, none},

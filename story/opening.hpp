@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/scene.hpp"
+#include "story/scene_id.hpp"
 
-namespace zuba::engine {
+namespace zuba::story {
 
 // title: the game's name and version, shown once at the start of every run.
 inline constexpr SceneStep titleSteps[] = {
@@ -47,4 +47,4 @@ inline constexpr Scene nameEntry{
 
 inline constexpr Scene openingScenes[] = {title, nameEntry};
 
-}  // namespace zuba::engine
+}  // namespace zuba::story

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/scene.hpp"
+#include "story/scene_id.hpp"
 
-namespace zuba::engine {
+namespace zuba::story {
 
 // continue_prompt: after every game over, go on ("k") or quit ("e"). Only the
 // lower-case letters are choices, though the text names them in capitals.
@@ -33,4 +33,4 @@ inline constexpr Scene farewell{
 
 inline constexpr Scene flowScenes[] = {continuePrompt, farewell};
 
-}  // namespace zuba::engine
+}  // namespace zuba::story
