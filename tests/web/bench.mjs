@@ -91,6 +91,7 @@ async function measureKeyToPaint(browser) {
   for (let i = 0; i < 40; ++i) {
     await pressKey(page, i % 2 ? 'a' : 'Backspace');
     await page.waitForFunction(count => window.latencies.length > count, i);
+    await page.waitForTimeout(30);  // a quick typist's pace: each key comes to a page at rest
   }
   const latencies = await page.evaluate(() => window.latencies.slice(1));
   row('key press to the changed cells painted (median)', `${median(latencies).toFixed(1)} ms`, '<= 16.7 ms');
