@@ -212,9 +212,8 @@ function zubaReadScreen() {
 function zubaLineStarts() {
   zubaReadScreen();
   emptyField();
-  var start = (cursor.row - 1) * COLUMNS;
-  line = {row: cursor.row, column: cursor.column,
-          prompt: Array.from(drawn.subarray(2 * start, 2 * (start + Math.min(cursor.column, COLUMNS + 1) - 1)))};
+  var rowStart = 2 * (cursor.row - 1) * COLUMNS;
+  line = {row: cursor.row, column: cursor.column, prompt: Array.from(drawn.subarray(rowStart, rowStart + 2 * (cursor.column - 1)))};
 }
 
 // The typed line changed or its cursor moved: it is read out as it stands
