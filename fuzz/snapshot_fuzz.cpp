@@ -26,6 +26,7 @@
 #include "console/cp437.hpp"
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
+#include "console/text_mode.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "record/snapshot.hpp"
 
@@ -34,6 +35,7 @@ namespace {
 using zuba::Screen;
 using zuba::screenColumns;
 using zuba::screenRows;
+using zuba::showsBlank;
 
 // Strict UTF-8: no overlong form, no surrogate, nothing beyond U+10FFFF.
 // Appends the characters; false on any malformed byte.
@@ -74,8 +76,6 @@ bool decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
     }
     return true;
 }
-
-bool showsBlank(std::uint8_t character) { return character == ' ' || character == 0 || character == 255; }
 
 int shownCursorColumn(zuba::CursorLook cursor, int row) {
     if (cursor.shape == zuba::CursorLook::Shape::Hidden || cursor.row != row) return 0;

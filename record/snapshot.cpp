@@ -4,15 +4,13 @@
 #include <charconv>
 
 #include "console/cp437.hpp"
+#include "console/text_mode.hpp"
 
 namespace zuba {
 
 namespace {
 
 constexpr std::uint8_t startColour = 7;
-
-// Code 0 and the no-break space show nothing, as the blank does.
-constexpr bool showsBlank(std::uint8_t character) { return character == ' ' || character == 0 || character == 255; }
 
 int lastShownColumn(const Screen::Row& row) {
     for (int c = screenColumns; c >= 1; --c)

@@ -23,10 +23,10 @@ constexpr std::uint8_t paintMark = 128;
 
 constexpr bool marked(std::uint8_t colour) { return (colour & cursorMarks) != 0; }
 
-// Code 0 and the blank show as an empty cell; on the black background the
-// colour of an empty cell cannot be seen, but the cursor in it can.
+// A cell whose character shows blank is sent as an empty cell; on the black
+// background the colour of an empty cell cannot be seen, but the cursor in it can.
 constexpr bool looksBlank(Cell cell) {
-    return (cell.character == ' ' || cell.character == 0) && (cell.colour & (cursorMarks | paintMark)) == 0;
+    return showsBlank(cell.character) && (cell.colour & (cursorMarks | paintMark)) == 0;
 }
 
 constexpr bool looksTheSame(Cell a, Cell b) {

@@ -1,13 +1,12 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <string>
 
 #include "app/game.hpp"
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/palette.hpp"
-#include "record/snapshot.hpp"
+#include "console/text_mode.hpp"
 #include "web/browser_key.hpp"
 #include "web/web_presenter.hpp"
 
@@ -35,26 +34,14 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t zuba_colour(int colour) {
     return std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
 }
 
-// The page's tests compare what the page draws with the game's plain record:
-// the page's own cells (character and colour each) and cursor put into a
-// screen and written as the record writes a snapshot. Gives the record's
-// length, or -1 where it does not fit `capacity`.
-EMSCRIPTEN_KEEPALIVE int zuba_snapshot(const std::uint8_t* cells, int cursorShape, int cursorRow, int cursorColumn,
-                                       char* out, int capacity) {
-    zuba::Screen screen;
-    for (int row = 1; row <= zuba::screenRows; ++row) {
-        for (int column = 1; column <= zuba::screenColumns; ++column, cells += 2) {
-            screen.moveCursor(row, column);
-            screen.setColour(cells[1]);
-            screen.writeCharacter(cells[0]);
-        }
-    }
-    const zuba::CursorLook cursor{static_cast<zuba::CursorLook::Shape>(cursorShape), cursorRow, cursorColumn};
-    std::string record;
-    zuba::appendSnapshot(screen, cursor, record);
-    if (record.size() > static_cast<std::size_t>(capacity)) return -1;
-    record.copy(out, record.size());
-    return static_cast<int>(record.size());
+// What the PC's text mode shows: whether a code lights no pixel of its
+// cell, and how long text and the cursor are each shown, then hidden.
+EMSCRIPTEN_KEEPALIVE int zuba_shows_blank(int code) {
+    return zuba::showsBlank(static_cast<std::uint8_t>(code)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE double zuba_blink_phase_ms() { return static_cast<double>(zuba::blinkPhaseMicroseconds) / 1000.0; }
+EMSCRIPTEN_KEEPALIVE double zuba_cursor_blink_phase_ms() {
+    return static_cast<double>(zuba::cursorBlinkPhaseMicroseconds) / 1000.0;
 }
 }
 

@@ -12,26 +12,41 @@ namespace {
 // character then colour, row after row.
 static_assert(sizeof(Cell) == 2 && sizeof(Screen::Row) == screenColumns * sizeof(Cell));
 
-// The moment the page is told of; the end is the last one.
-constexpr int endMoment = 4;
-
 // The page's side of the seam, in page.js. Keys are queued there as the key
 // events come, each already the PC key (kind * 256 + code) or dropped.
-EM_JS(void, page_show, (const void* cells, int shape, int row, int column, int colour, int beeps, int moment),
-      { zubaShow(cells, shape, row, column, colour, beeps, moment); });
+// `asks` marks a screen the player is asked something on: a key, a typed line
+// or the end.
+EM_JS(void, page_show, (const void* cells, int cursorLines, int row, int column, int colour, int beeps, bool asks),
+      { zubaShow(cells, cursorLines, row, column, colour, beeps, asks); });
+EM_JS(void, page_read_screen, (), { zubaReadScreen(); });
+EM_JS(void, page_line_starts, (), { zubaLineStarts(); });
+EM_JS(void, page_line_changed, (), { zubaLineChanged(); });
+EM_JS(void, page_end, (), { zubaEnd(); });
 EM_JS(int, page_next_key, (), { return zubaNextKey(); });
 EM_ASYNC_JS(void, page_await_key, (), { await zubaAwaitKey(); });
 EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await zubaSleep(milliseconds); });
 EM_ASYNC_JS(void, page_park, (), { await new Promise(function(){}); });
 
+constexpr bool asksThePlayer(Moment moment) { return moment == Moment::KeyPoll || moment == Moment::LineStart; }
+
 }  // namespace
 
+// A screen reader hears the prompt of a typed line with its screen, and then
+// the line itself after each edit; every other screen at its wait for a key.
 bool WebPresenter::present(const Screen& screen, CursorLook cursor, Moment moment) {
-    show(screen, cursor, static_cast<int>(moment));
+    show(screen, cursor, asksThePlayer(moment));
+    switch (moment) {
+        case Moment::LineStart: page_line_starts(); break;
+        case Moment::LineKey: page_line_changed(); break;
+        case Moment::KeyPoll:
+        case Moment::Pause: break;
+    }
+    lineShown_ = moment == Moment::LineKey;
     return true;
 }
 
 WebPresenter::Wake WebPresenter::awaitKeys(KeyQueue& keys) {
+    if (!lineShown_) page_read_screen();
     page_await_key();
     takeWaitingKeys(keys);
     return Wake::Ready;
@@ -49,14 +64,16 @@ WebPresenter::Wake WebPresenter::sleepFor(Micros duration) {
 }
 
 void WebPresenter::end(const Screen& screen, CursorLook place) {
-    show(screen, place, endMoment);
+    show(screen, place, true);
+    page_read_screen();
+    page_end();
     page_park();
     __builtin_unreachable();
 }
 
-void WebPresenter::show(const Screen& screen, CursorLook cursor, int moment) {
-    page_show(&screen.at(1, 1), static_cast<int>(cursor.shape), cursor.row, cursor.column, cursor.colour, beepsPending_,
-              moment);
+void WebPresenter::show(const Screen& screen, CursorLook cursor, bool asks) {
+    page_show(&screen.at(1, 1), litScanLines(cursor.shape), cursor.row, cursor.column, cursor.colour, beepsPending_,
+              asks);
     beepsPending_ = 0;
 }
 

@@ -6,10 +6,11 @@ namespace zuba {
 
 // The game in a web page: every present hands the console's own cells to
 // the page, which draws the ones that changed on its canvas in the PC's font
-// and colours, blinks them and the cursor, and reads the screen's text out to
-// screen readers. Keys come from the page's key events, already turned into
-// PC keys; each wait gives the page back the processor (Asyncify) until a key
-// comes or the time is up, so a waiting game costs nothing.
+// and colours, blinks them and the cursor, and reads the screen out to
+// screen readers at each wait for a key, and a typed line as it is edited.
+// Keys come from the page's key events, already turned into PC keys; each
+// wait gives the page back the processor (Asyncify) until a key comes or the
+// time is up, so a waiting game costs nothing.
 class WebPresenter final : public Presenter {
 public:
     bool present(const Screen& screen, CursorLook cursor, Moment moment) override;
@@ -25,10 +26,22 @@ public:
     // comes back: a page has nothing to give back, and the run is over.
     [[noreturn]] void end(const Screen& screen, CursorLook place) override;
 
-private:
-    void show(const Screen& screen, CursorLook cursor, int moment);
+    // The cursor as the PC's text mode draws it in its 16 scan lines: the
+    // bottom two in overwrite mode, the lower half in insert mode.
+    static constexpr int litScanLines(CursorLook::Shape shape) {
+        switch (shape) {
+            case CursorLook::Shape::Hidden: return 0;
+            case CursorLook::Shape::Underline: return 2;
+            case CursorLook::Shape::Block: return 8;
+        }
+        return 0;
+    }
 
-    int beepsPending_ = 0;  // keys refused since the last present: the page beeps once for each
+private:
+    void show(const Screen& screen, CursorLook cursor, bool asks);
+
+    int beepsPending_ = 0;    // keys refused since the last present: the page beeps once for each
+    bool lineShown_ = false;  // the last present was of a typed line waiting for its next key
 };
 
 }  // namespace zuba

@@ -57,11 +57,10 @@ void expectShows(const VtReplay& vt, const Screen& screen, const std::string& by
                        std::min(cursor.column, screenColumns) == c;
             };
             const bool cursorHere = standsHere(drawn);
-            const bool blank = cell.character == ' ' || cell.character == 0;
+            const bool blank = showsBlank(cell.character);
             const VtReplay::Shown shown = vt.at(r, c);
-            ASSERT_EQ(shown.character, cell.character == 0 ? ' ' : cell.character)
-                << "row " << r << " column " << c << "\n"
-                << visible(bytes);
+            const std::uint8_t character = blank ? std::uint8_t{' '} : cell.character;
+            ASSERT_EQ(shown.character, character) << "row " << r << " column " << c << "\n" << visible(bytes);
             ASSERT_EQ(shown.underlined, cursorHere && drawn.shape == CursorLook::Shape::Underline)
                 << "row " << r << " column " << c << "\n"
                 << visible(bytes);
@@ -160,6 +159,23 @@ TEST(Renderer, OneChangedCharacterIsAMoveAndTheCharacter) {
     screen.moveCursor(1, 5);
     screen.writeCharacter('O');
     EXPECT_EQ(visible(r.frame(screen)), "\\e[DO") << "one column back from where hello ended, too short to bracket";
+}
+
+// Code 255 lights no pixel, as the blank does: the terminal is sent a blank
+// for it, and a blank turned into it changes nothing there.
+TEST(Renderer, ANoBreakSpaceIsSentAsTheBlankItShows) {
+    Rendering r;
+    Screen screen;
+    screen.printLine("hello");
+    r.frame(screen);
+    screen.moveCursor(1, 10);
+    screen.writeCharacter(255);
+    EXPECT_EQ(visible(r.frame(screen)), "");
+    screen.moveCursor(1, 3);
+    screen.writeCharacter(255);
+    const std::string bytes = r.frame(screen);
+    EXPECT_EQ(bytes.find("\xc2\xa0"), std::string::npos) << visible(bytes);
+    expectShows(r.vt, screen, r.all);
 }
 
 TEST(Renderer, ColoursAsSgrWithBrownAsThirtyThreeAndBlink) {
@@ -414,9 +430,10 @@ TEST(Renderer, HasBlinkingCellOnlyWhereABlinkingCharacterShows) {
         std::uint8_t character;
         bool blinking;
     };
-    for (const Case& c : {Case{"a steady letter", 15, 'x', false}, Case{"a blinking letter", 18, 'x', true},
-                          Case{"a blinking blank", 20, ' ', false}, Case{"a blinking code 0", 31, 0, false},
-                          Case{"a blinking letter in black", 16, 'x', true}}) {
+    for (const Case& c :
+         {Case{"a steady letter", 15, 'x', false}, Case{"a blinking letter", 18, 'x', true},
+          Case{"a blinking blank", 20, ' ', false}, Case{"a blinking code 0", 31, 0, false},
+          Case{"a blinking no-break space", 18, 255, false}, Case{"a blinking letter in black", 16, 'x', true}}) {
         Screen screen;
         EXPECT_FALSE(hasBlinkingCell(screen));
         screen.setColour(c.colour);

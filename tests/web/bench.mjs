@@ -1,14 +1,16 @@
 // Measures the browser edition against its goals and prints a table: the
 // site's size as sent, the time to the title, key press to paint, the
-// wake-ups of a waiting game, and the closing sequence's frame times. Run by
-// `make bench-web`; nothing here is asserted by a test.
+// wake-ups of a waiting game, the closing sequence's frame times, and the
+// screen's scale at the windows people use. Run by `make bench-web`; nothing
+// here is asserted by a test. It measures the page's real time: the clock is
+// left to run.
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
-import {serveSite, launchBrowser, pressKey, waitForText, waitForEnd, siteDir, portFor} from './harness.mjs';
+import {serveSite, launchBrowser, pressKey, waitForText, waitForEnd, siteDir} from './harness.mjs';
+import {windows, measureLayout} from './windows.mjs';
 
-const port = portFor('bench');
-const origin = `http://127.0.0.1:${port}`;
+let origin;
 const loadedFiles = ['index.html', 'style.css', 'zuba.js', 'zuba.wasm', 'Px_IBM_VGA9.ttf'];
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = [];
@@ -88,7 +90,8 @@ async function measureKeyToPaint(browser) {
   await waitForText(page, 'your name :');
   for (let i = 0; i < 40; ++i) {
     await pressKey(page, i % 2 ? 'a' : 'Backspace');
-    await page.waitForTimeout(30);
+    await page.waitForFunction(count => window.latencies.length > count, i);
+    await page.waitForTimeout(30);  // a quick typist's pace: each key comes to a page at rest
   }
   const latencies = await page.evaluate(() => window.latencies.slice(1));
   row('key press to the changed cells painted (median)', `${median(latencies).toFixed(1)} ms`, '<= 16.7 ms');
@@ -96,6 +99,7 @@ async function measureKeyToPaint(browser) {
   await context.close();
 }
 
+// The wake-ups of a span of the page's real time: the measure is of time passing.
 async function wakeUpsOver(page, milliseconds) {
   const before = await page.evaluate(() => window.wakeUps);
   await page.waitForTimeout(milliseconds);
@@ -137,7 +141,26 @@ async function measureClosing(browser) {
   await context.close();
 }
 
-const server = await serveSite(port);
+// The screen's size in device pixels per pixel of the PC's screen, and its
+// place, at each window.
+async function measureLayouts(browser) {
+  for (const {name, ...options} of windows) {
+    const context = await browser.newContext(options);
+    const page = await context.newPage();
+    await page.goto(origin + '/');
+    await waitForText(page, 'Press any key');
+    const {screen, ratio, window} = await page.evaluate(measureLayout);
+    const inView = screen.left >= 0 && screen.top >= 0 && screen.right <= window.width && screen.bottom <= window.height;
+    row(`screen at ${name}${options.isMobile ? ' (phone)' : ''}`,
+        `${(screen.width * ratio / 720).toFixed(3)} per pixel, ${screen.width.toFixed(0)}x${screen.height.toFixed(0)} at ` +
+        `${screen.left.toFixed(0)},${screen.top.toFixed(0)}${inView ? '' : ', NOT IN VIEW'}`,
+        options.isMobile ? 'in view' : 'largest whole that fits');
+    await context.close();
+  }
+}
+
+const site = await serveSite();
+origin = site.origin;
 const browser = await launchBrowser();
 try {
   measureSizes();
@@ -145,9 +168,10 @@ try {
   await measureKeyToPaint(browser);
   await measureWaiting(browser);
   await measureClosing(browser);
+  await measureLayouts(browser);
 } finally {
   await browser.close();
-  server.close();
+  site.server.close();
 }
 const width = Math.max(...rows.map(r => r[0].length));
 const widthMeasured = Math.max(...rows.map(r => r[1].length));

@@ -1,9 +1,12 @@
 // What every browser test shares: the built site served by a plain static
-// server on 127.0.0.1 (no special headers), Debian's Chromium found on PATH
-// and driven by playwright-core, and a watch on the page that fails the test
-// on any request that leaves the site or fails, and on any error the page logs.
+// server on 127.0.0.1 (no special headers) on a port the system picks,
+// Debian's Chromium found on PATH and driven by playwright-core, the page's
+// clock in the test's hands, and a watch on the page that fails the test on
+// any request that leaves the site or fails, and on any error the page logs.
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
+import {readFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
 import {execFileSync} from 'node:child_process';
 import {extname, join, normalize, resolve, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -11,7 +14,10 @@ import {before, after} from 'node:test';
 import {chromium} from 'playwright-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const siteDir = resolve(process.env.ZUBA_SITE || join(here, '../../build-web/site'));
+const webBuild = resolve(process.env.ZUBA_WEB_BUILD || join(here, '../../build-web'));
+export const siteDir = join(webBuild, 'site');
+// Where the tests leave what a person should look at: the screenshots.
+export const shotsDir = join(webBuild, 'screenshots');
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -21,8 +27,9 @@ const types = {
   '.ttf': 'font/ttf',
 };
 
-// Serves the site's files as any static host does, and nothing else.
-export async function serveSite(port) {
+// Serves the site's files as any static host does, and nothing else, on a
+// port of its own; `origin` is where.
+export async function serveSite() {
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(siteDir, path.endsWith('/') ? path + 'index.html' : path);
@@ -35,8 +42,8 @@ export async function serveSite(port) {
       response.end();
     }
   });
-  await new Promise((ok, fail) => server.once('error', fail).listen(port, '127.0.0.1', ok));
-  return server;
+  await new Promise((ok, fail) => server.once('error', fail).listen(0, '127.0.0.1', ok));
+  return {server, origin: `http://127.0.0.1:${server.address().port}`};
 }
 
 // Chromium from PATH; a machine without it fails the test, never skips it.
@@ -48,32 +55,50 @@ export async function launchBrowser() {
   return chromium.launch({executablePath: chromiumPath(), args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
 }
 
-// A port of its own for each test file, which node's runner runs side by
-// side, from the range these tests use.
-const ports = {golden: 18100, pixels: 18101, keys: 18102, touch: 18103, site: 18104, bench: 18105};
-export function portFor(name) {
-  if (!ports[name]) throw new Error(`no port for ${name}`);
-  return ports[name];
-}
-
 // A page of the site with the watch on it; `problems` lists what went wrong.
+// `init` is a script, or a list of them, run in the page before its own.
+// The page's clock is the test's: installed before the page loads, it runs
+// at real speed until the test pauses it (pauseClock).
 export async function openGame(browser, origin, options = {}) {
-  const context = await browser.newContext({viewport: {width: 1000, height: 800}, ...options});
+  const {init, ...contextOptions} = options;
+  const context = await browser.newContext({viewport: {width: 1000, height: 800}, ...contextOptions});
   const page = await context.newPage();
+  await page.clock.install();
   const problems = [];
   page.on('console', message => { if (message.type() === 'error') problems.push('console: ' + message.text()); });
   page.on('pageerror', error => problems.push('page error: ' + error.message));
   page.on('request', request => { if (!request.url().startsWith(origin)) problems.push('request left the site: ' + request.url()); });
   page.on('requestfailed', request => problems.push('request failed: ' + request.url()));
   page.on('response', response => { if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`); });
-  if (options.init) await page.addInitScript(options.init);
+  for (const script of [init ?? []].flat()) await page.addInitScript(script);
   await page.goto(origin + '/');
   return {context, page, problems};
 }
 
-// Waits until the page's screen shows `text` somewhere.
-export async function waitForText(page, text, timeout = 5000) {
-  await page.waitForFunction(t => document.getElementById('screen-text').textContent.includes(t), text, {timeout});
+// From here on the page's time passes only by page.clock.runFor().
+export async function pauseClock(page) {
+  const now = await page.evaluate(() => Date.now());
+  await page.clock.pauseAt(now + 1000);
+}
+
+// The game's own timed rules. The failure report takes no key pressed
+// before it has shown for this long:
+export const reportDelayMs = 500;
+// The closing sequence types its postscript a character a frame, each frame
+// a pause of 35000 steps of 2 microseconds:
+export const closingFrameMs = 70;
+export const closingFrames = 25;
+export const closingMs = closingFrames * closingFrameMs;
+
+// How long a test waits for an event before it fails: long enough for a
+// machine under full load, never a pause before an assertion.
+const patience = 30000;
+
+// Waits until the screen that a screen reader is given shows `text`: the
+// game waits for a key there.
+export async function waitForText(page, text) {
+  await page.waitForFunction(t => document.getElementById('screen-text').textContent.includes(t), text,
+                             {timeout: patience});
 }
 
 // The bytes of a golden key script, as tests/golden/README.md tells: each
@@ -133,44 +158,68 @@ export async function pressKey(page, key) {
   await session.detach();
 }
 
+// The game's own record of a screen the page drew, by the record's own
+// code, built for the tests beside the site (record_of_cells.cpp).
+let recordModule;
+async function recordOf(screens) {
+  if (!recordModule) {
+    const tool = join(webBuild, 'tests/record_of_cells');
+    recordModule = await createRequire(import.meta.url)(tool + '.js')({wasmBinary: readFileSync(tool + '.wasm')});
+  }
+  const size = 16384;
+  const cells = recordModule._malloc(80 * 25 * 2);
+  const out = recordModule._malloc(size);
+  try {
+    return screens.map(screen => {
+      recordModule.HEAPU8.set(screen.cells, cells);
+      const [lines, row, column] = screen.cursor;
+      const length = recordModule._zuba_record_of(cells, lines, row, column, out, size);
+      if (length < 0) throw new Error('a record longer than ' + size);
+      return recordModule.UTF8ToString(out, length);
+    }).join('');
+  } finally {
+    recordModule._free(cells);
+    recordModule._free(out);
+  }
+}
+
 // The game's own record of every screen the page drew where the player was
 // asked something, collected by the page's test hook (window.zubaScreens).
 export async function recordedScreens(page) {
-  return page.evaluate(() => window.zubaScreens.map(screen => window.zubaRecordOf(screen)).join(''));
+  return recordOf(await page.evaluate(() => window.zubaScreens));
 }
 
 // What the page draws now, in the record's form.
 export async function drawnScreen(page) {
-  return page.evaluate(() => window.zubaRecordOf(window.zubaDrawn()));
+  return recordOf([await page.evaluate(() => window.zubaDrawn())]);
 }
 
-export async function waitForEnd(page, timeout = 20000) {
-  await page.waitForSelector('#again:not([hidden])', {timeout});
+export async function waitForEnd(page) {
+  await page.waitForSelector('#again:not([hidden])', {timeout: patience});
 }
 
-// The site and a browser for the tests of one file, on a port of its own:
-// started before its first test and closed after its last. `open` opens the
-// game in a fresh page whose screens are recorded.
-export function siteForTests(name) {
-  const port = portFor(name);
-  const origin = `http://127.0.0.1:${port}`;
-  let server;
+// The site and a browser for the tests of one file: started before its
+// first test and closed after its last. `open` opens the game in a fresh
+// page whose screens are recorded, its clock paused once the title is drawn.
+export function siteForTests() {
+  let site;
   let browser;
   before(async () => {
-    server = await serveSite(port);
+    site = await serveSite();
     browser = await launchBrowser();
   });
   after(async () => {
     await browser?.close();
-    server?.close();
+    site?.server.close();
   });
-  return {open: (options = {}) => openRecordedGame(browser, origin, options)};
+  return {open: (options = {}) => openRecordedGame(browser, site.origin, options)};
 }
 
-// A page whose screens are collected, with the title drawn.
 async function openRecordedGame(browser, origin, options = {}) {
-  const game = await openGame(browser, origin, {...options, init: () => { window.zubaScreens = []; }});
-  await game.page.waitForFunction(() => window.zubaScreens.length > 0);
+  const recordScreens = () => { window.zubaScreens = []; };
+  const game = await openGame(browser, origin, {...options, init: [recordScreens, options.init ?? []].flat()});
+  await game.page.waitForFunction(() => window.zubaScreens.length > 0, null, {timeout: patience});
+  await pauseClock(game.page);
   return game;
 }
 
@@ -180,6 +229,6 @@ export async function drawnText(page) {
 }
 
 // Waits until the canvas shows `text` somewhere, whatever the moment.
-export async function waitForDrawn(page, text, timeout = 5000) {
-  await page.waitForFunction(t => window.zubaText().includes(t), text, {timeout, polling: 20});
+export async function waitForDrawn(page, text) {
+  await page.waitForFunction(t => window.zubaText().includes(t), text, {timeout: patience});
 }

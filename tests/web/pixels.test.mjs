@@ -1,12 +1,17 @@
 // What the screen looks like in screenshots of the page: the PC's exact
 // colours with nothing smoothed, blinking in step, and the cursor's shapes.
+// The page's clock stands still between screenshots: each half of a blink
+// is caught whatever a screenshot costs.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {siteForTests, pressKey, waitForDrawn} from './harness.mjs';
 import {decodePng} from './png.mjs';
 
-const site = siteForTests('pixels');
+const site = siteForTests();
 const cell = {width: 9, height: 16};
+// The PC's text mode blinks text 229 ms shown, 229 ms hidden, and the cursor twice as fast.
+const textBlinkMs = 229;
+const cursorBlinkMs = textBlinkMs / 2;
 
 async function screenshot(page) {
   return decodePng(await page.locator('#screen').screenshot());
@@ -17,6 +22,14 @@ function coloursOf(shot) {
   for (let y = 0; y < shot.height; ++y)
     for (let x = 0; x < shot.width; ++x) counts[shot.at(x, y)] = (counts[shot.at(x, y)] || 0) + 1;
   return counts;
+}
+
+// Moves the page's clock on to the middle of the next half of a blink of
+// `period` that shows what blinks.
+async function toMiddleOfShownHalf(page, period) {
+  const now = await page.evaluate(() => performance.now());
+  const next = (Math.floor(now / (2 * period)) + 1) * 2 * period + period / 2;
+  await page.clock.runFor(next - now);
 }
 
 test('the title is drawn at 720 by 400 in exactly 0000AA on 000000', async () => {
@@ -45,46 +58,40 @@ test('blinking cells show in one screenshot and not in one taken half a blink la
   for (const key of toBurnNeighbour) await pressKey(page, key);
   await waitForDrawn(page, 'GAME OVER');
   const redPixels = async () => (await screenshot(page).then(coloursOf))['aa0000'] || 0;
-  // Wait for the start of a shown half, then look again in the hidden half.
-  // A screenshot of a loaded machine can come late and catch the other
-  // half, so the pair is taken again a few times before the test fails.
-  let shown = 0;
-  let hidden = -1;
-  for (let attempt = 0; attempt < 5 && !(shown > 500 && hidden === 0); ++attempt) {
-    await page.waitForFunction(() => performance.now() % 458 < 40, null, {polling: 5});
-    await page.waitForTimeout(60);
-    shown = await redPixels();
-    await page.waitForTimeout(229);
-    hidden = await redPixels();
-  }
+  await toMiddleOfShownHalf(page, textBlinkMs);
+  const shown = await redPixels();
+  await page.clock.runFor(textBlinkMs);
+  const hidden = await redPixels();
+  await page.clock.runFor(textBlinkMs);
+  const shownAgain = await redPixels();
   assert.ok(shown > 500, `${shown} red pixels while shown`);
   assert.equal(hidden, 0, 'red pixels while hidden');
+  assert.equal(shownAgain, shown, 'red pixels shown again');
   await context.close();
 });
 
-// The cursor at the name prompt, in the prompt's green, at row 3, column 16.
+// The pixel rows lit in the cursor's cell at the name prompt (row 3,
+// column 16), and the colour of its bottom row.
 async function cursorRows(page) {
-  for (let attempt = 0; attempt < 20; ++attempt) {
-    const shot = await screenshot(page);
-    const lit = [];
-    for (let y = 0; y < cell.height; ++y) {
-      const at = shot.at(15 * cell.width + 4, 2 * cell.height + y);
-      if (at !== '000000') lit.push(y);
-    }
-    if (lit.length) return {lit, colour: shot.at(15 * cell.width + 4, 2 * cell.height + 15)};
-    await page.waitForTimeout(37);
-  }
-  throw new Error('the cursor never showed');
+  const shot = await screenshot(page);
+  const lit = [];
+  for (let y = 0; y < cell.height; ++y)
+    if (shot.at(15 * cell.width + 4, 2 * cell.height + y) !== '000000') lit.push(y);
+  return {lit, colour: shot.at(15 * cell.width + 4, 2 * cell.height + 15)};
 }
 
-test('the cursor is an underline of two pixel rows, and after Insert the lower half', async () => {
+test('the cursor is an underline of two pixel rows, and after Insert the lower half, blinking', async () => {
   const {context, page} = await site.open();
   await pressKey(page, 'x');
   await waitForDrawn(page, 'your name :');
+  await toMiddleOfShownHalf(page, cursorBlinkMs);
   const underline = await cursorRows(page);
   assert.deepEqual(underline.lit, [14, 15]);
+  await page.clock.runFor(cursorBlinkMs);
+  assert.deepEqual((await cursorRows(page)).lit, [], 'hidden half a blink later');
   await pressKey(page, 'Insert');
-  await page.waitForTimeout(20);
+  await page.waitForFunction(half => window.zubaDrawn().cursor[0] === half, cell.height / 2);  // the lower half lit
+  await toMiddleOfShownHalf(page, cursorBlinkMs);
   const block = await cursorRows(page);
   assert.deepEqual(block.lit, [8, 9, 10, 11, 12, 13, 14, 15]);
   assert.equal(block.colour, underline.colour);
@@ -92,7 +99,7 @@ test('the cursor is an underline of two pixel rows, and after Insert the lower h
   await context.close();
 });
 
-test('a typed character draws only the cells that changed', async () => {
+test('a typed character draws only the cell that changed', async () => {
   const {context, page} = await site.open();
   await pressKey(page, 'x');
   await waitForDrawn(page, 'your name :');
@@ -106,9 +113,7 @@ test('a typed character draws only the cells that changed', async () => {
   });
   await pressKey(page, 'a');
   await waitForDrawn(page, 'your name : a');
-  // The new character, and the cursor's cell once or twice as it blinks
-  // meanwhile; a screen drawn whole would be 2000.
-  const drawnCells = await page.evaluate(() => window.glyphsDrawn);
-  assert.ok(drawnCells >= 1 && drawnCells <= 3, `${drawnCells} cells drawn`);
+  // The cursor moves on by a bar drawn over the next cell; a screen drawn whole would be 2000.
+  assert.equal(await page.evaluate(() => window.glyphsDrawn), 1);
   await context.close();
 });

@@ -51,8 +51,12 @@ export function decodePng(buffer) {
     height,
     // The colour at (x, y) as six hex digits.
     at(x, y) {
+      return this.rgb(x, y).toString(16).padStart(6, '0');
+    },
+    // The colour at (x, y) as the number 0xRRGGBB.
+    rgb(x, y) {
       const i = (y * width + x) * 3;
-      return [pixels[i], pixels[i + 1], pixels[i + 2]].map(v => v.toString(16).padStart(2, '0')).join('');
+      return pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2];
     },
   };
 }

@@ -3,15 +3,15 @@
 // speaks to screen readers, and after the end offers a new run.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {existsSync} from 'node:fs';
-import {join} from 'node:path';
-import {siteForTests, pressKey, waitForEnd, waitForText, siteDir} from './harness.mjs';
+import {readdirSync} from 'node:fs';
+import {siteForTests, pressKey, waitForEnd, waitForText, waitForDrawn, drawnText, siteDir, closingFrameMs, closingFrames}
+  from './harness.mjs';
 
-const site = siteForTests('site');
+const site = siteForTests();
 
-test('the site holds the page, the game, the font and the licences', () => {
-  for (const file of ['index.html', 'style.css', 'zuba.js', 'zuba.wasm', 'Px_IBM_VGA9.ttf', 'FONT-LICENSE', 'LICENSE'])
-    assert.ok(existsSync(join(siteDir, file)), file);
+test('the site holds the page, the game, the font and the licences, and nothing the tests use', () => {
+  assert.deepEqual(readdirSync(siteDir).sort(),
+                   ['FONT-LICENSE', 'LICENSE', 'Px_IBM_VGA9.ttf', 'index.html', 'style.css', 'zuba.js', 'zuba.wasm']);
 });
 
 test('the page loads from a plain static server, asks for nothing else and keeps nothing', async () => {
@@ -39,12 +39,43 @@ test('the end leaves the last screen with a link that plays again', async () => 
   for (const key of ['x', 'Enter', 'Enter', 'Enter', '2', 'x', 'e']) await pressKey(page, key);
   await waitForEnd(page);
   await waitForText(page, 'SOLOOOOOONGGG');
-  await pressKey(page, 'k');  // the run is over: keys do nothing
-  await page.waitForTimeout(100);
-  await waitForText(page, 'SOLOOOOOONGGG');
+  // The run is over: a key is left to the browser, and the screen stays.
+  await page.evaluate(() => {
+    window.keysAfterEnd = [];
+    window.addEventListener('keydown', event => window.keysAfterEnd.push(event.defaultPrevented));
+  });
+  await pressKey(page, 'k');
+  await page.waitForFunction(() => window.keysAfterEnd.length === 1);
+  assert.deepEqual(await page.evaluate(() => window.keysAfterEnd), [false]);
+  assert.match(await page.textContent('#screen-text'), /SOLOOOOOONGGG/);
   await page.click('#again a');
   await waitForText(page, 'This is ZUBA VERSION 1.0');
   assert.equal(await page.isVisible('#again'), false);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the closing sequence types its postscript a character every 70 ms of the page\'s clock', async () => {
+  const {context, page, problems} = await site.open();
+  for (const key of ['x', 'Enter', 'Enter', 'Enter', '1', '2', '2', '5', '1', '2', '1', '1', 'x', '1', '1', '2', '1'])
+    await pressKey(page, key);
+  await waitForDrawn(page, 'THE END.');
+  // Frame k shows the first k + 3 characters on row 9; a blank added shows no change.
+  const postscript = '   PS. Pelaa tätä uudestaan.';
+  const frame = k => postscript.slice(0, k + 3).trimEnd();
+  const row9 = async () => (await drawnText(page)).split('\n')[8];
+  const ended = () => page.isVisible('#again');
+  assert.equal(await row9(), frame(1));
+  for (let k = 2; k <= closingFrames + 1; ++k) {
+    await page.clock.runFor(closingFrameMs - 1);
+    assert.equal(await row9(), frame(k - 1), `frame ${k - 1} still shows ${closingFrameMs - 1} ms on`);
+    assert.equal(await ended(), false);
+    await page.clock.runFor(1);
+    if (k > closingFrames) break;
+    await page.waitForFunction(text => window.zubaText().split('\n')[8] === text, frame(k));
+  }
+  await waitForEnd(page);
+  assert.equal(await row9(), postscript);
   assert.deepEqual(problems, []);
   await context.close();
 });

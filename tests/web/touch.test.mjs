@@ -1,14 +1,15 @@
-// The whole winning path played with a finger on a phone-sized touch
-// screen: the page's own keys for the menus, the system keyboard (the hidden
-// field that has the focus while a line is typed) for the names.
+// A finger on a phone: the page's own keys for the menus, and the phone's
+// keyboard for typed lines, which types into the hidden field that has the
+// focus while a line is read, as phone keyboards do: by composition, a word
+// at a time, with its own backspace and its corrections.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, waitForDrawn, waitForEnd, recordedScreens} from './harness.mjs';
+import {siteForTests, waitForDrawn, waitForEnd, recordedScreens, drawnText, closingMs} from './harness.mjs';
 import {readFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-const site = siteForTests('touch');
+const site = siteForTests();
 const golden = join(dirname(fileURLToPath(import.meta.url)), '../golden');
 const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
@@ -16,29 +17,145 @@ async function tap(page, key) {
   await page.tap(`#touch-keys button[data-key="${key}"]`);
 }
 
-async function typeOnPhone(page, text) {
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing', 'the system keyboard is up');
-  await page.keyboard.insertText(text);
-  await tap(page, 'Enter');
+// The browser's input protocol, as the system keyboard reaches the page.
+async function keyboardOf(page) {
+  const cdp = await page.context().newCDPSession(page);
+  return {
+    // The word so far at each of its letters (the composition), then the word it commits.
+    async compose(word, committed = word) {
+      for (let i = 1; i <= word.length; ++i)
+        await cdp.send('Input.imeSetComposition', {text: word.slice(0, i), selectionStart: i, selectionEnd: i});
+      await cdp.send('Input.insertText', {text: committed});
+    },
+    async composing(text) {
+      await cdp.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+    },
+    async insert(text) {
+      await cdp.send('Input.insertText', {text});
+    },
+    async backspace() {
+      const key = {key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8};
+      await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', ...key});
+      await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+    },
+  };
 }
 
-test('the winning path played by taps on a phone', async () => {
-  const {context, page, problems} = await site.open(phone);
-  for (const key of ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'k', 'e', 'Escape', 'Backspace', 'Enter'])
-    assert.ok(await page.locator(`#touch-keys button[data-key="${key}"]`).isVisible(), `a key for ${key}`);
-  const box = await page.locator('#screen').boundingBox();
-  assert.ok(box.x >= 0 && box.x + box.width <= 390, `the screen fits the phone's width: ${JSON.stringify(box)}`);
+async function atNamePrompt() {
+  const game = await site.open(phone);
+  await game.page.evaluate(() => {
+    window.beeps = 0;
+    const createOscillator = AudioContext.prototype.createOscillator;
+    AudioContext.prototype.createOscillator = function() {
+      ++window.beeps;
+      return createOscillator.call(this);
+    };
+  });
+  await tap(game.page, 'Enter');  // the title: any key
+  await waitForDrawn(game.page, 'your name :');
+  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'typing', 'the system keyboard is up');
+  return game;
+}
 
-  await tap(page, 'Enter');  // the title: any key
-  await waitForDrawn(page, 'your name :');
-  await typeOnPhone(page, 'Zuba');
+// Waits until the name prompt's row shows `name` typed.
+async function nameShows(page, name) {
+  await page.waitForFunction(row => window.zubaText().split('\n')[2] === row, `   your name : ${name}`.trimEnd());
+}
+
+// The name as the screen shows it once Enter has ended it and the next prompt has come.
+async function nameEnteredByEnter(page) {
+  await tap(page, 'Enter');
   await waitForDrawn(page, 'callname  :');
-  await typeOnPhone(page, 'Z');
+  return (await drawnText(page)).split('\n')[2].slice('   your name : '.length);
+}
+
+const typings = [
+  {name: 'letter by letter by composition', type: k => k.compose('Mat'), line: 'Mat'},
+  {name: 'two composed words with a blank between', type: async k => {
+    await k.compose('Matti');
+    await k.insert(' ');
+    await k.compose('Zuba');
+  }, line: 'Matti Zuba'},
+  {name: 'a composed word replaced by the keyboard\'s correction', type: k => k.compose('teh', 'the'), line: 'the'},
+  {name: 'a backspace inside a composition', type: async k => {
+    for (const text of ['M', 'Ma', 'Mat', 'Ma', 'Mak']) await k.composing(text);
+    await k.insert('Mak');
+  }, line: 'Mak'},
+  {name: 'the keyboard\'s own backspace after a word', type: async k => {
+    await k.compose('Matti');
+    await k.backspace();
+  }, line: 'Matt'},
+  {name: 'the keyboard\'s own backspace, and then the word chosen in its place', type: async (k, page) => {
+    await k.compose('Matti');
+    await k.backspace();
+    await page.evaluate(() => document.getElementById('typing').setSelectionRange(0, 4));
+    await k.insert('Zorro');
+  }, line: 'Zorro'},
+  {name: 'a paste or dictation: many characters in one input', type: k => k.insert('Zuba Zorro'), line: 'Zuba Zorro'},
+  {name: 'a word chosen whole in place of the one typed', type: async (k, page) => {
+    await k.compose('Zuba');
+    await page.evaluate(() => document.getElementById('typing').setSelectionRange(0, 4));
+    await k.insert('Zorro');
+  }, line: 'Zorro'},
+  {name: 'the page\'s own keys among the keyboard\'s', type: async (k, page) => {
+    await k.compose('ab');
+    await tap(page, '1');
+    await nameShows(page, 'ab1');
+    await tap(page, 'Backspace');
+    await nameShows(page, 'ab');
+    await tap(page, 'Backspace');
+    await nameShows(page, 'a');
+    await k.compose('cd', 'cde');
+  }, line: 'acde'},
+];
+
+for (const {name, type, line} of typings) {
+  test(`a phone's keyboard: ${name}`, async () => {
+    const {context, page, problems} = await atNamePrompt();
+    await type(await keyboardOf(page), page);
+    assert.equal(await nameEnteredByEnter(page), line);
+    assert.equal(await page.evaluate(() => window.beeps), 0);
+    assert.equal(await page.inputValue('#typing'), '', 'the field starts the next line empty');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
+
+test('a phone\'s keyboard: Esc empties the field with the game\'s line', async () => {
+  const {context, page} = await atNamePrompt();
+  const keyboard = await keyboardOf(page);
+  await keyboard.compose('abc');
+  await tap(page, 'Escape');
+  await nameShows(page, '');
+  assert.equal(await page.inputValue('#typing'), '');
+  await keyboard.compose('d');
+  assert.equal(await nameEnteredByEnter(page), 'd');
+  await context.close();
+});
+
+test('a phone\'s keyboard: a character the PC lacks is refused with the beep', async () => {
+  const {context, page} = await atNamePrompt();
+  const keyboard = await keyboardOf(page);
+  await keyboard.insert('a€b');
+  assert.equal(await nameEnteredByEnter(page), 'ab');
+  assert.equal(await page.evaluate(() => window.beeps), 1);
+  await context.close();
+});
+
+test('the winning path played by taps on a phone, the names typed by composition', async () => {
+  const {context, page, problems} = await atNamePrompt();
+  const keyboard = await keyboardOf(page);
+  await keyboard.compose('Zuba');
+  await tap(page, 'Enter');
+  await waitForDrawn(page, 'callname  :');
+  await keyboard.compose('Z');
+  await tap(page, 'Enter');
   await waitForDrawn(page, 'Press Enter?');
   await tap(page, 'Enter');
   await waitForDrawn(page, 'You are at home.');
   assert.notEqual(await page.evaluate(() => document.activeElement.id), 'typing', 'no keyboard on a menu');
   for (const key of ['1', '2', '2', '5', '1', '2', '1', '1', '1', '1', '1', '2', '1']) await tap(page, key);
+  await page.clock.runFor(closingMs);  // the closing sequence's own pauses
   await waitForEnd(page);
   assert.equal(await recordedScreens(page), readFileSync(join(golden, 'winning_path.screens'), 'utf8'));
   assert.deepEqual(problems, []);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zuba {
+
+// What the PC's colour text mode shows of the screen's cells, the same for
+// every front end that draws them.
+
+// The text mode blinks text every 16 of its 70 frames a second: shown for
+// this long, then hidden for as long.
+inline constexpr std::int64_t blinkPhaseMicroseconds = 229'000;
+// The cursor blinks every 8 frames, twice as fast.
+inline constexpr std::int64_t cursorBlinkPhaseMicroseconds = blinkPhaseMicroseconds / 2;
+
+// Code 0, the blank and code 255 (the no-break space) light no pixel of
+// their cell: on the black background they look the same whatever their
+// colour, and a blinking one has nothing to blink.
+constexpr bool showsBlank(std::uint8_t character) { return character == ' ' || character == 0 || character == 255; }
+
+}  // namespace zuba
