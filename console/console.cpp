@@ -165,8 +165,8 @@ void Console::sleepFor(Presenter::Micros duration) {
 }
 
 void Console::discardWaitingKeys() {
-    presenter_.takeWaitingKeys(keys_);
     keys_.clear();
+    presenter_.discardWaitingKeys();
 }
 
 void Console::present(Moment moment) {

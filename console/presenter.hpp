@@ -46,8 +46,9 @@ public:
     // Gives up the processor until keys come or something asks for the run's
     // attention; the keys that came are added to `keys`.
     virtual Wake awaitKeys(KeyQueue& keys) = 0;
-    // Adds the keys that have come already, without waiting.
-    virtual void takeWaitingKeys(KeyQueue& keys) = 0;
+    // Throws away the keys that wait now, and no more: keys that come while
+    // it runs are left for later, and none of them is kept meanwhile.
+    virtual void discardWaitingKeys() = 0;
     // While the game cannot be seen and keys already wait: waits for the view
     // to change (a new size), reading no keys meanwhile.
     virtual Wake awaitViewChange() = 0;

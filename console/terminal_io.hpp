@@ -76,6 +76,9 @@ public:
     // Waits until bytes can be read, the deadline passes (none: no limit) or
     // a signal asks something of the run, and reads what is there.
     virtual ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) = 0;
+    // How many bytes of keys can be read now without waiting: no more than
+    // were there when asked, whatever comes after.
+    virtual std::size_t waitingBytes() = 0;
     virtual Micros now() = 0;
     // Writes all the bytes; false once the screen is gone, or once it has
     // taken nothing for a while after the run was asked to end.

@@ -21,7 +21,7 @@ public:
     void beep() override {}
     bool showsGame() override { return true; }
     Wake awaitKeys(KeyQueue& keys) override;
-    void takeWaitingKeys(KeyQueue& keys) override { input_.takeAvailable(keys); }
+    void discardWaitingKeys() override { input_.discardWaiting(); }
     Wake awaitViewChange() override { return Wake::Ready; }
     Wake sleepFor(Micros /*duration*/) override { return Wake::Ready; }
     bool asksForReportKey() const override { return false; }

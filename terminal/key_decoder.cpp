@@ -252,6 +252,15 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Millis now, KeyQueue&
     for (const std::uint8_t byte : bytes) step(byte, now, keys);
 }
 
+void KeyDecoder::skip(std::span<const std::uint8_t> bytes, Millis now) {
+    expire(now, skipped_);
+    skipped_.clear();
+    for (const std::uint8_t byte : bytes) {
+        step(byte, now, skipped_);
+        skipped_.clear();
+    }
+}
+
 // A string opener whose string never came was typed with Alt held.
 void KeyDecoder::expire(Millis now, KeyQueue& keys) {
     const std::optional<Millis> due = deadline();

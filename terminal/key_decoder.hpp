@@ -45,6 +45,11 @@ public:
     // Decodes the bytes read at `now`, adding finished keys to `keys`.
     void feed(std::span<const std::uint8_t> bytes, Millis now, KeyQueue& keys);
 
+    // Decodes the bytes read at `now` as feed() does, the answers to the
+    // queries and a key begun in their last bytes included, but throws away
+    // every key they finish, one at a time, so that nothing piles up.
+    void skip(std::span<const std::uint8_t> bytes, Millis now);
+
     // Resolves what is pending if its wait has run out by `now`.
     void expire(Millis now, KeyQueue& keys);
 
@@ -111,6 +116,7 @@ private:
     bool repliesOutstanding_ = false;  // the start's queries went out and have not all been answered
     Millis repliesDue_ = 0;            // when their answers stop counting
     Replies replies_;
+    KeyQueue skipped_;                      // the keys that skip() throws away, never more than one step's
     std::uint8_t body_[bodyCapacity] = {};  // the bytes of a sequence after its introducer
     std::size_t bodyLength_ = 0;
     char32_t utf8Char_ = 0;  // the character decoded so far

@@ -328,6 +328,14 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
     }
 }
 
+// A pipe, a terminal and a file all tell how much can be read of them
+// (a file: up to its end); anything else counts as holding nothing.
+std::size_t PosixTerminal::waitingBytes() {
+    int count = 0;
+    if (ioctl(keysFd, FIONREAD, &count) != 0 || count < 0) return 0;
+    return static_cast<std::size_t>(count);
+}
+
 TerminalIo::Micros PosixTerminal::now() {
     const timespec t = monotonicNow();
     return static_cast<Micros>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;

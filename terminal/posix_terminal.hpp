@@ -30,6 +30,7 @@ public:
     TerminalSize size() override;
     std::uint32_t generation() override;
     ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override;
+    std::size_t waitingBytes() override;
     Micros now() override;
     bool write(std::string_view bytes) override;
     Input sleepUntil(Micros deadline) override;

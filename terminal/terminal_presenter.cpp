@@ -81,13 +81,12 @@ TerminalPresenter::Wake TerminalPresenter::sleepFor(Micros duration) {
 }
 
 // The answers to the start's queries are read before the end, so that they
-// never reach the shell; keys that come meanwhile stay unread, as at any end.
+// never reach the shell; keys that come meanwhile go unused, as at any end.
 void TerminalPresenter::end(const Screen& screen, CursorLook place) {
     screen_ = &screen;
     cursor_ = place;
     if (begun_ && input_.fromTerminal() && !gone_) {
-        KeyQueue unread;
-        input_.awaitReplies(unread, io_.now() + replyWaitMicroseconds);
+        input_.awaitReplies(io_.now() + replyWaitMicroseconds);
         takeReplies();
     }
     draw(true);

@@ -26,7 +26,7 @@ public:
     void beep() override { ++beepsPending_; }
     bool showsGame() override;
     Wake awaitKeys(KeyQueue& keys) override;
-    void takeWaitingKeys(KeyQueue& keys) override { input_.takeAvailable(keys); }
+    void discardWaitingKeys() override { input_.discardWaiting(); }
     Wake awaitViewChange() override;
     Wake sleepFor(Micros duration) override;
     bool asksForReportKey() const override { return input_.fromTerminal(); }

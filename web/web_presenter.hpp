@@ -17,7 +17,7 @@ public:
     // The page scales the screen to the window, so the whole game always shows.
     bool showsGame() override { return true; }
     Wake awaitKeys(KeyQueue& keys) override;
-    void takeWaitingKeys(KeyQueue& keys) override;
+    void discardWaitingKeys() override;
     Wake awaitViewChange() override { return Wake::Ready; }
     Wake sleepFor(Micros duration) override;
     bool asksForReportKey() const override { return true; }

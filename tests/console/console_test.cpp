@@ -201,6 +201,52 @@ TEST(InputLine, BreakFromAPipeWaitsForNoKey) {
     EXPECT_EQ(rowText(on.console.screen(), 2), "");
 }
 
+struct DiscardCase {
+    const char* name;
+    bool fromTerminal;        // keys and screen a terminal, else pipes
+    std::string_view before;  // what comes before the keys: a terminal's answer to the start's query
+    std::size_t discards;     // a break discards once; a report's key wait once more
+    std::size_t answerBytes;  // what is read for the key that answers the report
+    friend void PrintTo(const DiscardCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DiscardWaitingKeys : public ::testing::TestWithParam<DiscardCase> {};
+
+// A producer that always has more, such as `yes` piped in, cannot keep the
+// discard of a break going, nor fill the memory with keys: it throws away
+// what waited when it began, and the run ends at once.
+TEST_P(DiscardWaitingKeys, DropsNoMoreThanWaitedWhenItBegan) {
+    constexpr std::size_t waiting = 65536;  // what a pipe holds
+    constexpr std::size_t produced = std::size_t{4} << 20;
+    ConsoleOn on(GetParam().fromTerminal, GetParam().fromTerminal);
+    on.terminal.type(GetParam().before);
+    on.terminal.type("ab\x03");
+    on.terminal.produce("y\n", produced, waiting);
+    on.terminal.endInputAfterScript();
+    EXPECT_THROW(on.console.inputLine("? "), RunEnded);
+    EXPECT_EQ(rowText(on.console.screen(), 1), "? ab*Break*");
+    EXPECT_EQ(rowText(on.console.screen(), 2), GetParam().fromTerminal ? "Hit any key to return to system" : "");
+    EXPECT_LE(on.terminal.bytesRead(),
+              GetParam().before.size() + 3 + GetParam().discards * waiting + GetParam().answerBytes);
+    EXPECT_TRUE(on.terminal.restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(, DiscardWaitingKeys,
+                         ::testing::Values(DiscardCase{"FromAPipe", false, "", 1, 0},
+                                           DiscardCase{"FromATerminal", true, "\x1b[?62c", 2, 4096}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The discarded bytes still pass through the decoder: the terminal's answers
+// among them count, and the cursor's shape it reported comes back at the end.
+TEST(DiscardedKeys, TheTerminalsAnswersAmongThemStillCount) {
+    ConsoleOn on;
+    on.terminal.type("ab\x03");
+    on.terminal.type("\x1bP1$r3 q\x1b\\\x1b[?62;22c");
+    on.terminal.type("q", 1000);
+    EXPECT_THROW(on.console.inputLine("? "), RunEnded);
+    EXPECT_NE(on.terminal.written().find("\x1b[3 q"), std::string::npos);
+}
+
 TEST(InputLine, FromAPipeLineFeedsAreIgnoredAndTheEndIsAFailure) {
     ConsoleOn on(false, false);
     on.terminal.type("ab\ncd\r");

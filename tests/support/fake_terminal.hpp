@@ -24,6 +24,12 @@ public:
     }
     // After the scripted input the keys run out, as a pipe does.
     void endInputAfterScript() { endOfInput_ = true; }
+    // After the scripted input, a producer faster than its reader: `total`
+    // bytes of `pattern` over and over, of which `waiting` can be read at
+    // any moment, as from a pipe that a writer keeps full.
+    void produce(std::string_view pattern, std::size_t total, std::size_t waiting) {
+        producer_ = {std::string(pattern), total, waiting};
+    }
     void requestStop() { stop_ = true; }
     // The next wait or sleep is told to suspend the run.
     void requestSuspend() { suspendNext_ = true; }
@@ -40,6 +46,7 @@ public:
     int suspends() const { return suspends_; }
     std::int64_t sleptMicroseconds() const { return slept_; }
     int reads() const { return reads_; }
+    std::size_t bytesRead() const { return bytesRead_; }
     bool inputLeft() const { return !arrivals_.empty(); }
 
     bool keysFromTerminal() const override { return keysFromTerminal_; }
@@ -66,11 +73,29 @@ public:
             std::copy_n(next.bytes.begin(), count, buffer.begin());
             next.bytes.erase(0, count);
             if (next.bytes.empty()) arrivals_.pop_front();
+            bytesRead_ += count;
+            return {Input::Bytes, count};
+        }
+        if (producer_.left() > 0) {
+            const std::size_t count = std::min(buffer.size(), producer_.left());
+            for (std::size_t i = 0; i < count; ++i)
+                buffer[i] =
+                    static_cast<std::uint8_t>(producer_.pattern[producer_.produced++ % producer_.pattern.size()]);
+            bytesRead_ += count;
             return {Input::Bytes, count};
         }
         if (endOfInput_) return {Input::EndOfInput, 0};
         if (deadline) now_ = std::max(now_, *deadline);
         return {Input::Nothing, 0};
+    }
+
+    std::size_t waitingBytes() override {
+        std::size_t count = 0;
+        for (const Arrival& arrival : arrivals_) {
+            if (arrival.at > now_) return count;
+            count += arrival.bytes.size();
+        }
+        return count + std::min(producer_.waiting, producer_.left());
     }
 
     Micros now() override { return now_; }
@@ -108,6 +133,13 @@ private:
         std::string bytes;
         Micros at = 0;
     };
+    struct Producer {
+        std::string pattern;
+        std::size_t total = 0;
+        std::size_t waiting = 0;
+        std::size_t produced = 0;
+        std::size_t left() const { return total - produced; }
+    };
 
     bool keysFromTerminal_;
     bool screenIsTerminal_;
@@ -115,6 +147,7 @@ private:
     TerminalSize size_;
     std::uint32_t generation_ = 0;
     std::deque<Arrival> arrivals_;
+    Producer producer_;
     bool endOfInput_ = false;
     bool stop_ = false;
     bool suspendNext_ = false;
@@ -125,6 +158,7 @@ private:
     std::string emergencyRestore_;
     int writes_ = 0;
     int reads_ = 0;
+    std::size_t bytesRead_ = 0;
     Micros now_ = 0;
     std::int64_t slept_ = 0;
 };
