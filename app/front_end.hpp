@@ -10,10 +10,15 @@
 namespace zuba {
 
 // The way the game is shown: frames on a terminal that can place the cursor,
-// or else a plain record of its screens.
+// or else a record of its screens, marked for a file or a pipe, plain text
+// for a person at a terminal that cannot place the cursor.
 inline std::unique_ptr<Presenter> presenterFor(TerminalIo& io) {
-    if (io.screenIsTerminal()) return std::make_unique<TerminalPresenter>(io);
-    return std::make_unique<RecordPresenter>(io);
+    switch (io.screenKind()) {
+        case TerminalIo::ScreenKind::Terminal: return std::make_unique<TerminalPresenter>(io);
+        case TerminalIo::ScreenKind::PlainTerminal: return std::make_unique<RecordPresenter>(io, Marks::LeftOut);
+        case TerminalIo::ScreenKind::Record: break;
+    }
+    return std::make_unique<RecordPresenter>(io, Marks::Kept);
 }
 
 }  // namespace zuba

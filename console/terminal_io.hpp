@@ -65,8 +65,14 @@ public:
 
     // Whether the keys come from a terminal; otherwise each byte is a key.
     virtual bool keysFromTerminal() const = 0;
-    // Whether the screen is a terminal that can place the cursor; otherwise it gets snapshots.
-    virtual bool screenIsTerminal() const = 0;
+    // What the screen is: a terminal that can place the cursor gets frames,
+    // the others snapshots.
+    enum class ScreenKind : std::uint8_t {
+        Record,         // a file or a pipe: the record of play, its marks and all
+        PlainTerminal,  // a terminal that cannot place the cursor (TERM unset or dumb): plain text
+        Terminal,
+    };
+    virtual ScreenKind screenKind() const = 0;
     virtual TerminalFeatures features() const = 0;
     virtual TerminalSize size() = 0;
     // Changes whenever the terminal's picture may have been lost (a new

@@ -1,10 +1,8 @@
 #include "record/record_presenter.hpp"
 
-#include "record/snapshot.hpp"
-
 namespace zuba {
 
-RecordPresenter::RecordPresenter(TerminalIo& io) : io_(io), input_(io) {
+RecordPresenter::RecordPresenter(TerminalIo& io, Marks marks) : io_(io), input_(io), marks_(marks) {
     output_.reserve(std::size_t{4} * 1024);
     lastSnapshot_.reserve(std::size_t{4} * 1024);
 }
@@ -34,7 +32,7 @@ void RecordPresenter::end(const Screen& screen, CursorLook place) {
 void RecordPresenter::writeSnapshot(const Screen& screen, CursorLook cursor) {
     if (gone_) return;
     output_.clear();
-    appendSnapshot(screen, cursor, output_);
+    appendSnapshot(screen, cursor, output_, marks_);
     if (output_ == lastSnapshot_) return;
     if (!io_.write(output_)) {
         gone_ = true;

@@ -343,6 +343,19 @@ TEST(Snapshots, ATypedLineShowsItsCursorAfterThePrompt) {
     EXPECT_EQ(on.terminal.written(), "{14}? {_}\n\f\n{14}? ab\n\f\n") << "the cursor is hidden once the line is read";
 }
 
+// At a terminal that cannot place the cursor a person reads the screens:
+// plain text, with no marks of colour or cursor.
+TEST(Snapshots, ATerminalThatCannotPlaceTheCursorShowsThemAsPlainText) {
+    FakeTerminal terminal(true, TerminalIo::ScreenKind::PlainTerminal);
+    const std::unique_ptr<Presenter> presenter = presenterFor(terminal);
+    Console console(*presenter);
+    terminal.type("{ab}\r");
+    console.setColor(14);
+    console.inputLine("? ");
+    console.pollKey();
+    EXPECT_EQ(terminal.written(), "? \n\f\n? {ab}\n\f\n");
+}
+
 TEST(Frames, OneWritePerWaitAndNothingWhenNothingChanged) {
     ConsoleOn on;
     on.console.printLine("hello");

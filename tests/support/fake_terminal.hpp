@@ -15,8 +15,11 @@ namespace zuba::testing {
 // waits for a deadline, and everything written kept for inspection.
 class FakeTerminal final : public TerminalIo {
 public:
+    FakeTerminal(bool keysFromTerminal, ScreenKind screen, TerminalFeatures features = {})
+        : keysFromTerminal_(keysFromTerminal), screen_(screen), features_(features) {}
+    // A screen that is a terminal, or else a file.
     FakeTerminal(bool keysFromTerminal, bool screenIsTerminal, TerminalFeatures features = {})
-        : keysFromTerminal_(keysFromTerminal), screenIsTerminal_(screenIsTerminal), features_(features) {}
+        : FakeTerminal(keysFromTerminal, screenIsTerminal ? ScreenKind::Terminal : ScreenKind::Record, features) {}
 
     // Input that is there from `atMillis` on.
     void type(std::string_view bytes, std::int64_t atMillis = 0) {
@@ -50,7 +53,7 @@ public:
     bool inputLeft() const { return !arrivals_.empty(); }
 
     bool keysFromTerminal() const override { return keysFromTerminal_; }
-    bool screenIsTerminal() const override { return screenIsTerminal_; }
+    ScreenKind screenKind() const override { return screen_; }
     TerminalFeatures features() const override { return features_; }
     TerminalSize size() override { return size_; }
     std::uint32_t generation() override { return generation_; }
@@ -142,7 +145,7 @@ private:
     };
 
     bool keysFromTerminal_;
-    bool screenIsTerminal_;
+    ScreenKind screen_;
     TerminalFeatures features_;
     TerminalSize size_;
     std::uint32_t generation_ = 0;

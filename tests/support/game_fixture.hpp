@@ -18,7 +18,7 @@ namespace zuba::testing {
 // and whose screen takes snapshots, so that a test can read every screen.
 struct Game {
     FakeTerminal terminal{true, false};
-    RecordPresenter presenter{terminal};
+    RecordPresenter presenter{terminal, Marks::Kept};
     Console console{presenter};
     SceneRunner runner{console, gameScenes};
 
