@@ -28,11 +28,17 @@ struct TerminalFeatures {
         AsColours,   // the black background in the same form as the colours: 40, 48;5;16 or 48;2;0;0;0
         Palette256,  // 48;5;16 even with direct colours, where the terminal erases in its own colour after 48;2
     };
+    enum class CursorColour : std::uint8_t {
+        Own,        // the terminal's own: no OSC 12 is sent at all
+        Reset,      // OSC 12 colours it, OSC 112 gives the terminal's own back
+        AskedBack,  // OSC 12 colours it; the colour the terminal reports at the start (OSC 12 ; ?)
+                    // is set again at the end, or OSC 112 sent where no report came
+    };
     Colours colours = Colours::Basic;
     Cursor cursor = Cursor::Decscusr;
     Blink blink = Blink::Sgr5;
     Background background = Background::AsColours;
-    bool cursorColour = false;  // OSC 12 colours the cursor and OSC 112 gives it back: never sent otherwise
+    CursorColour cursorColour = CursorColour::Own;
     bool cursorTakesItsCellsColour = false;  // the terminal's cursor shows in the colour of the text in its cell
     friend constexpr bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };

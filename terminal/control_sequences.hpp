@@ -30,6 +30,8 @@
 //                           the shape from before the run at the end
 //   CSI ? n c               the Linux console's cursor: 2 underline, 4 lower half, 0 its own
 //   OSC 12 ; #RRGGBB BEL    the cursor's colour
+//   OSC 12 ; ? BEL          asks for the cursor's colour, to set it again at the end
+//   OSC 12 ; rgb:... BEL    the cursor's colour as the terminal reported it
 //   OSC 112 BEL             the cursor's colour back to the terminal's own
 //   CSI ? 1036 s / h / r    save, set and restore meta-sends-escape, so that Alt keys arrive as ESC
 //                           and the key
@@ -144,6 +146,12 @@ inline void osc12(palette::Rgb rgb, std::string& out) {
     }
     out += '\a';
 }
+inline void osc12(std::string_view reported, std::string& out) {
+    out += "\x1b]12;";
+    out += reported;
+    out += '\a';
+}
+inline void askCursorColour(std::string& out) { out += "\x1b]12;?\a"; }
 inline void osc112(std::string& out) { out += "\x1b]112\a"; }
 
 inline void saveMetaSendsEscape(std::string& out) { out += "\x1b[?1036s"; }

@@ -152,6 +152,7 @@ void Renderer::enterModes(std::string& out) {
         ++modesVersion_;
         if (!queriesSent_) {
             if (features_.cursor == TerminalFeatures::Cursor::Decscusr) control::decrqssCursorShape(out);
+            if (features_.cursorColour == TerminalFeatures::CursorColour::AskedBack) control::askCursorColour(out);
             control::askKittyFlags(out);
             control::da1(out);
             queriesSent_ = true;
@@ -431,7 +432,7 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
         if (!shapeChanged_) ++modesVersion_;
         shapeChanged_ = true;
     }
-    if (features_.cursorColour) setCursorColour(cursor.colour & 15, out);
+    if (features_.cursorColour != TerminalFeatures::CursorColour::Own) setCursorColour(cursor.colour & 15, out);
     if (shape_ == CursorLook::Shape::Hidden) control::showCursor(out);
     shape_ = cursor.shape;
 }
@@ -461,6 +462,15 @@ void Renderer::restoreShape(std::string& out) const {
         control::decscusr(originalShape_.value_or(0), out);
 }
 
+// The colour the terminal reported is surer than OSC 112, which gives the
+// colour of the terminal's settings, not one that was set before the run.
+void Renderer::restoreCursorColour(std::string& out) const {
+    if (originalColour_)
+        control::osc12(originalColour_->text(), out);
+    else
+        control::osc112(out);
+}
+
 void Renderer::appendModesUndone(std::string& out) const {
     control::sgrReset(out);
     undoModesBesidesColours(out);
@@ -469,7 +479,7 @@ void Renderer::appendModesUndone(std::string& out) const {
 void Renderer::undoModesBesidesColours(std::string& out) const {
     control::autowrapOn(out);
     if (shapeChanged_) restoreShape(out);
-    if (cursorColour_) control::osc112(out);
+    if (cursorColour_) restoreCursorColour(out);
     control::showCursor(out);
     if (flagsPushed_) control::popKittyFlags(out);
     if (modesEntered_) control::restoreMetaSendsEscape(out);

@@ -10,6 +10,7 @@
 #include "console/screen.hpp"
 #include "console/terminal_io.hpp"
 #include "terminal/control_sequences.hpp"
+#include "terminal/reported_colour.hpp"
 
 namespace zuba {
 
@@ -61,6 +62,13 @@ public:
     void useKeyboardProtocol() { keyboardProtocol_ = true; }
     // The cursor shape that the terminal reported, given back at the end.
     void rememberCursorShape(int shape) { originalShape_ = shape; }
+    // The cursor colour that the terminal reported, set again at the end
+    // where the terminal was asked for it.
+    void rememberCursorColour(const ReportedColour& colour) {
+        if (features_.cursorColour != TerminalFeatures::CursorColour::AskedBack || originalColour_ == colour) return;
+        originalColour_ = colour;
+        ++modesVersion_;
+    }
 
     // Whether blinking cells are drawn by the game, in the phase given to
     // setBlinkPhase(), rather than marked with SGR 5 for the terminal to blink.
@@ -100,6 +108,7 @@ private:
     void setShape(CursorLook::Shape shape, std::string& out);
     void setCursorColour(std::uint8_t colour, std::string& out);
     void restoreShape(std::string& out) const;
+    void restoreCursorColour(std::string& out) const;
     void eraseBelowText(std::string& out);
     void undoModesBesidesColours(std::string& out) const;
 
@@ -118,8 +127,9 @@ private:
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;
     CursorLook::Shape visibleShape_ = CursorLook::Shape::Hidden;  // the last shape set while shown
     bool shapeChanged_ = false;                                   // a shape was set and must be given back at the end
-    std::optional<std::uint8_t> cursorColour_;  // the PC colour the cursor was given; none: the terminal's own
-    bool blinkShown_ = true;                    // the blink's phase, where the game blinks
+    std::optional<std::uint8_t> cursorColour_;      // the PC colour the cursor was given; none: the terminal's own
+    std::optional<ReportedColour> originalColour_;  // the colour from before the run, where reported
+    bool blinkShown_ = true;                        // the blink's phase, where the game blinks
     std::uint32_t modesVersion_ = 0;
 };
 

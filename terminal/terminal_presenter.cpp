@@ -134,6 +134,7 @@ void TerminalPresenter::takeReplies() {
         keyboardProtocolTaken_ = true;
     }
     if (replies.cursorShape) renderer_.rememberCursorShape(*replies.cursorShape);
+    if (replies.cursorColour) renderer_.rememberCursorColour(*replies.cursorColour);
 }
 
 // The terminal is given back while the game is stopped and the whole screen

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/front_end.hpp"
+#include "terminal/terminal_env.hpp"
 #include "tests/support/fake_terminal.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/screen_text.hpp"
@@ -391,6 +392,39 @@ TEST(TerminalReplies, KittyProtocolIsPushedAndTheReportedShapeGivenBack) {
     EXPECT_NE(out.find("\x1b[3 q"), std::string::npos) << "the reported shape comes back";
     EXPECT_NE(out.find("\x1b[<u"), std::string::npos);
     EXPECT_NE(out.find("\x1b[?1036r"), std::string::npos);
+}
+
+// xterm answers the query of the cursor's colour; the answer comes among
+// keys typed meanwhile, which all count, and the colour it told is the one
+// the cursor gets back at the end.
+TEST(TerminalReplies, TheCursorsColourAsTheTerminalToldItComesBack) {
+    ConsoleOn on(true, true, terminalFeatures({.term = "xterm", .xtermVersion = "XTerm(379)"}));
+    on.console.pollKey();
+    EXPECT_NE(on.terminal.written().find("\x1b]12;?\a"), std::string::npos) << "asked with the first frame";
+    on.terminal.type("a\x1b]12;rgb:0000/0000/0000\ab\x1b[?64;1c\r");
+    on.console.setColor(14);
+    EXPECT_EQ(on.console.inputLine("? "), "ab");
+    endTheRun(on.console);
+    const std::string& out = on.terminal.written();
+    const std::size_t coloured = out.find("\x1b]12;#FFFF55\a");
+    EXPECT_NE(coloured, std::string::npos) << "the cursor of the typed line is yellow";
+    EXPECT_NE(out.find("\x1b]12;rgb:0000/0000/0000\a", coloured), std::string::npos) << "and black again";
+    EXPECT_EQ(out.find("\x1b]112\a"), std::string::npos);
+}
+
+// urxvt takes OSC 12 but neither OSC 112 nor the query: its cursor's colour
+// is never touched, and the game draws the cursor in its cell instead.
+TEST(TerminalReplies, AColourThatCouldNotBeGivenBackIsNeverSet) {
+    ConsoleOn on(true, true, terminalFeatures({.term = "rxvt-unicode-256color", .colorterm = "rxvt-xpm"}));
+    on.terminal.type("ab\r");
+    on.console.setColor(14);
+    EXPECT_EQ(on.console.inputLine("? "), "ab");
+    endTheRun(on.console);
+    const std::string& out = on.terminal.written();
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos) << "no OSC at all";
+    testing::VtReplay typing;
+    typing.feed(out.substr(0, out.find("ab")));
+    EXPECT_TRUE(typing.at(1, 3).underlined) << "the cursor drawn in its cell";
 }
 
 TEST(TerminalReplies, TheEndWaitsForTheAnswersSoThatNoneReachesTheShell) {

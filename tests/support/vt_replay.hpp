@@ -72,7 +72,8 @@ public:
     std::string keyboardFlags;         // the last kitty keyboard sequence: "?", ">1" or "<"
     int linuxCursor = -1;              // the last Linux console cursor shape
     std::vector<std::string> strings;  // DCS strings, such as queries
-    std::string cursorColour;          // "#RRGGBB" from OSC 12; empty: the terminal's own
+    std::string cursorColour;          // "#RRGGBB" or "rgb:..." from OSC 12; empty: the terminal's own
+    int cursorColourQueries = 0;       // OSC 12 ; ? received
     std::string unknown;               // sequences it could not interpret
 
 private:
@@ -114,8 +115,10 @@ private:
             return bytes.size();
         }
         const std::string_view text = bytes.substr(i + 2, end - i - 2);
-        if (text.starts_with("12;#") && text.size() == 10)
+        if ((text.starts_with("12;#") && text.size() == 10) || text.starts_with("12;rgb:"))
             cursorColour = text.substr(3);
+        else if (text == "12;?")
+            ++cursorColourQueries;
         else if (text == "112")
             cursorColour.clear();
         else

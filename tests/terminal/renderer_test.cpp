@@ -16,6 +16,7 @@ using Colours = TerminalFeatures::Colours;
 using Cursor = TerminalFeatures::Cursor;
 using Blink = TerminalFeatures::Blink;
 using Background = TerminalFeatures::Background;
+using CursorColour = TerminalFeatures::CursorColour;
 
 std::string visible(std::string_view bytes) {
     std::string out;
@@ -311,7 +312,7 @@ TEST(Renderer, NoticeReplacesThePictureAndTheGameComesBackWhole) {
 
 // The PC draws the cursor in the colour of the text being typed.
 TEST(Renderer, CursorTakesTheTypedTextsColourOnlyWhenItChanges) {
-    Rendering r({.cursorColour = true});
+    Rendering r({.cursorColour = CursorColour::Reset});
     Screen screen;
     r.frame(screen);
     EXPECT_EQ(r.vt.cursorColour, "") << "a hidden cursor is not coloured";
@@ -328,8 +329,57 @@ TEST(Renderer, CursorTakesTheTypedTextsColourOnlyWhenItChanges) {
     EXPECT_EQ(r.vt.unknown, "");
 }
 
+// Where the terminal answers the query of its cursor's colour, the colour
+// it reported is set again at the end; where no answer came, OSC 112.
+TEST(Renderer, TheCursorsColourAskedForAtTheStartIsSetBackAtTheEnd) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "not answered");
+        Rendering r({.cursorColour = CursorColour::AskedBack});
+        Screen screen;
+        const std::string first = r.frame(screen);
+        EXPECT_EQ(r.vt.cursorColourQueries, 1);
+        EXPECT_LT(first.find("\x1b]12;?\a"), first.find("\x1b[c")) << "asked before DA1, the last answer";
+        if (answered) r.renderer.rememberCursorColour(*ReportedColour::parse("rgb:0000/cdcd/0000"));
+        r.frame(screen, {CursorLook::Shape::Underline, 1, 1, 14});
+        EXPECT_EQ(r.vt.cursorColour, "#FFFF55");
+        r.leave({});
+        EXPECT_EQ(r.vt.cursorColour, answered ? "rgb:0000/cdcd/0000" : "") << visible(r.all);
+        EXPECT_EQ(r.all.find("\x1b]112\a") == std::string::npos, answered) << visible(r.all);
+        r.frame(screen);
+        EXPECT_EQ(r.vt.cursorColourQueries, 1) << "asked once";
+        EXPECT_EQ(r.vt.unknown, "");
+    }
+}
+
+// Where the terminal is not asked, a report is somebody's typing: OSC 112.
+TEST(Renderer, AReportedColourCountsOnlyWhereItWasAskedFor) {
+    Rendering r({.cursorColour = CursorColour::Reset});
+    Screen screen;
+    r.frame(screen);
+    EXPECT_EQ(r.vt.cursorColourQueries, 0);
+    r.renderer.rememberCursorColour(*ReportedColour::parse("rgb:0000/0000/0000"));
+    r.frame(screen, {CursorLook::Shape::Underline, 1, 1, 14});
+    r.leave({});
+    EXPECT_EQ(r.vt.cursorColour, "");
+    EXPECT_NE(r.all.find("\x1b]112\a"), std::string::npos);
+}
+
+TEST(Renderer, TheEmergencyRestoreSetsTheReportedColourBack) {
+    Renderer renderer({.cursorColour = CursorColour::AskedBack});
+    Screen screen;
+    std::string out;
+    renderer.frame(screen, {CursorLook::Shape::Underline, 1, 1, 7}, out);
+    const std::uint32_t before = renderer.modesVersion();
+    renderer.rememberCursorColour(*ReportedColour::parse("rgb:ffff/0/0"));
+    EXPECT_NE(renderer.modesVersion(), before) << "the emergency restore must be made again";
+    std::string undone;
+    renderer.appendModesUndone(undone);
+    EXPECT_NE(undone.find("\x1b]12;rgb:ffff/0/0\a"), std::string::npos) << visible(undone);
+    EXPECT_EQ(undone.find("\x1b]112\a"), std::string::npos) << visible(undone);
+}
+
 TEST(Renderer, TheEmergencyRestoreGivesTheCursorsColourBackOnceItWasSet) {
-    Renderer renderer({.cursorColour = true});
+    Renderer renderer({.cursorColour = CursorColour::Reset});
     Screen screen;
     std::string out;
     renderer.frame(screen, {}, out);
