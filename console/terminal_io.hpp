@@ -46,6 +46,7 @@ struct TerminalFeatures {
 struct TerminalSize {
     int rows = 25;
     int columns = 80;
+    friend constexpr bool operator==(TerminalSize, TerminalSize) = default;
 };
 
 // The seam between the console and the system: the few things the console

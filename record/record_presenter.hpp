@@ -24,7 +24,7 @@ public:
     bool showsGame() override { return true; }
     Wake awaitKeys(KeyQueue& keys) override;
     void discardWaitingKeys() override { input_.discardWaiting(); }
-    Wake awaitViewChange() override { return Wake::Ready; }
+    Wake awaitViewChange(KeyQueue& /*keys*/) override { return Wake::Ready; }
     Wake sleepFor(Micros /*duration*/) override { return Wake::Ready; }
     bool asksForReportKey() const override { return false; }
     void end(const Screen& screen, CursorLook place) override;

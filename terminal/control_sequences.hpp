@@ -35,6 +35,8 @@
 //   OSC 112 BEL             the cursor's colour back to the terminal's own
 //   CSI ? 1036 s / h / r    save, set and restore meta-sends-escape, so that Alt keys arrive as ESC
 //                           and the key
+//   CSI 8 ; r ; c t         asks the terminal's window to take r rows and c columns: to grow to the
+//                           game's size, and back to the size it had at the end
 //   CSI > 1 u / CSI < u     push and pop the kitty keyboard protocol's flag 1
 //   CSI ? u                 asks for the kitty keyboard protocol's flags: only a terminal that has
 //                           it answers
@@ -157,6 +159,14 @@ inline void osc112(std::string& out) { out += "\x1b]112\a"; }
 inline void saveMetaSendsEscape(std::string& out) { out += "\x1b[?1036s"; }
 inline void setMetaSendsEscape(std::string& out) { out += "\x1b[?1036h"; }
 inline void restoreMetaSendsEscape(std::string& out) { out += "\x1b[?1036r"; }
+
+inline void resizeWindow(int rows, int columns, std::string& out) {
+    out += "\x1b[8;";
+    number(rows, out);
+    out += ';';
+    number(columns, out);
+    out += 't';
+}
 
 inline void pushKittyFlags(std::string& out) { out += "\x1b[>1u"; }
 inline void popKittyFlags(std::string& out) { out += "\x1b[<u"; }

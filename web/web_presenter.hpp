@@ -18,7 +18,7 @@ public:
     bool showsGame() override { return true; }
     Wake awaitKeys(KeyQueue& keys) override;
     void discardWaitingKeys() override;
-    Wake awaitViewChange() override { return Wake::Ready; }
+    Wake awaitViewChange(KeyQueue& /*keys*/) override { return Wake::Ready; }
     Wake sleepFor(Micros duration) override;
     bool asksForReportKey() const override { return true; }
     // Leaves the last screen on the page with a way to play again, and never

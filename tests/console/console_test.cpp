@@ -475,24 +475,127 @@ TEST(EmulatedBlink, WakesOnlyWhileABlinkingCellShows) {
     EXPECT_EQ(shownAgain.at(2, 1).character, 'b');
 }
 
+// Below 80 by 25 the notice stands in for the game: what the terminal has,
+// what it lacks, and how to leave. Keys typed meanwhile are read and wait
+// for the game: nothing is chosen blind.
 TEST(SmallTerminal, ShowsTheNoticeAndKeepsTheKeysUntilTheGameFits) {
     ConsoleOn on;
     on.terminal.resize({24, 80});
-    on.console.printLine("the game");
+    on.console.printLine("our story");
     on.terminal.type("1");
+    on.terminal.type("2", 10);
+    on.terminal.resize({30, 100}, 20);
     EXPECT_TRUE(on.console.pollKey().empty());
-    EXPECT_TRUE(on.console.pollKey().empty());
-    EXPECT_NE(on.terminal.written().find("The game needs a terminal of at least 80 columns and 25 rows."),
-              std::string::npos);
-    EXPECT_EQ(on.terminal.written().find("the game"), std::string::npos);
-    on.terminal.type("2");
-    EXPECT_TRUE(on.console.pollKey().empty());
-    EXPECT_TRUE(on.terminal.inputLeft()) << "with a key waiting, nothing more is read while the game cannot show";
-    on.terminal.resize({30, 100});
-    EXPECT_EQ(on.console.pollKey(), "1") << "the key waited";
+    testing::VtReplay notice;
+    notice.feed(on.terminal.written());
+    EXPECT_EQ(notice.text(1), "The game needs a terminal of at least 80 columns and 25 rows.");
+    EXPECT_EQ(notice.text(2), "This one has 80 columns and 24 rows: it needs one row more.");
+    EXPECT_EQ(notice.text(3), "Ctrl-C ends the game.");
+    EXPECT_EQ(on.terminal.written().find("our story"), std::string::npos) << "the game is not shown";
+    EXPECT_FALSE(on.terminal.inputLeft()) << "the keys were read while the notice showed";
+    EXPECT_EQ(on.console.pollKey(), "1") << "the keys waited for the game";
     EXPECT_EQ(on.console.pollKey(), "2");
-    EXPECT_NE(on.terminal.written().find("the game"), std::string::npos);
+    EXPECT_NE(on.terminal.written().find("our story"), std::string::npos);
 }
+
+struct BreakCase {
+    const char* name;
+    std::string_view key;
+    bool inATypedLine;
+    friend void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SmallTerminalBreak : public ::testing::TestWithParam<BreakCase> {};
+
+// A break while the notice shows ends the run, as from the game's own
+// waits: the terminal given back, the notice left standing and the cursor
+// below it, no game drawn over it.
+TEST_P(SmallTerminalBreak, EndsTheRunAndLeavesTheNotice) {
+    ConsoleOn on;
+    on.terminal.resize({24, 80});
+    on.console.printLine("our story");
+    on.terminal.type("ab");
+    on.terminal.type(GetParam().key, 10);
+    if (GetParam().inATypedLine)
+        EXPECT_THROW(on.console.inputLine("? "), RunEnded);
+    else
+        EXPECT_THROW(for (;;) on.console.pollKey(), RunEnded);
+    EXPECT_TRUE(on.terminal.restored());
+    testing::VtReplay shown;
+    shown.feed(on.terminal.written());
+    EXPECT_EQ(shown.text(1), "The game needs a terminal of at least 80 columns and 25 rows.");
+    EXPECT_EQ(shown.text(4), "") << "nothing drawn over the notice";
+    EXPECT_EQ(shown.row, 4);
+    EXPECT_EQ(shown.column, 1);
+    EXPECT_TRUE(shown.cursorVisible);
+    EXPECT_EQ(on.terminal.written().find("*Break*"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SmallTerminalBreak,
+                         ::testing::Values(BreakCase{"CtrlCInAKeyPoll", "\x03", false},
+                                           BreakCase{"CtrlCInATypedLine", "\x03", true},
+                                           BreakCase{"CtrlBreak", "\x1b[57362;5u", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keys typed while the game cannot be seen wait up to a bound: memory does
+// not grow with them, and a break after them still ends the run.
+TEST(SmallTerminal, KeepsAFewScreensOfTypingAndDropsTheRest) {
+    constexpr std::size_t kept = 4096;
+    for (const bool thenBreak : {false, true}) {
+        SCOPED_TRACE(thenBreak ? "then Ctrl-C" : "then a larger window");
+        ConsoleOn on;
+        on.terminal.resize({24, 80});
+        on.terminal.type(std::string(10000, 'a'));
+        if (thenBreak) {
+            on.terminal.type("\x03", 10);
+            EXPECT_THROW(for (;;) on.console.pollKey(), RunEnded);
+            continue;
+        }
+        on.terminal.resize({25, 80}, 10);
+        EXPECT_TRUE(on.console.pollKey().empty());
+        std::size_t taken = 0;
+        while (on.console.pollKey() == "a") ++taken;
+        EXPECT_EQ(taken, kept);
+    }
+}
+
+struct GrowCase {
+    const char* name;
+    TerminalSize start;
+    bool grows;                       // the terminal takes the size it is asked for
+    std::vector<TerminalSize> asked;  // the sizes asked for, at the start and at the end
+    std::optional<TerminalSize> laterBySomebody = {};
+    friend void PrintTo(const GrowCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SmallTerminalGrow : public ::testing::TestWithParam<GrowCase> {};
+
+// A terminal smaller than the game is asked once to grow, never to shrink;
+// at the end it is given its size back, where it grew and nobody has
+// changed its size since.
+TEST_P(SmallTerminalGrow, AsksOnceAndGivesTheSizeBack) {
+    ConsoleOn on;
+    on.terminal.resize(GetParam().start);
+    if (GetParam().grows) on.terminal.takeAskedSizes();
+    on.console.printLine("our story");
+    on.terminal.type("1");
+    if (GetParam().laterBySomebody) on.terminal.resize(*GetParam().laterBySomebody, 10);
+    on.terminal.type("2", 20);
+    on.terminal.endInputAfterScript();
+    EXPECT_THROW(for (;;) on.console.pollKey(), RunEnded);
+    EXPECT_EQ(on.terminal.written().find("our story") != std::string::npos, GetParam().grows);
+    EXPECT_EQ(on.terminal.sizesAsked(), GetParam().asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SmallTerminalGrow,
+    ::testing::Values(GrowCase{"OneRowShortGrowsAndShrinksBack", {24, 80}, true, {{25, 80}, {24, 80}}},
+                      GrowCase{"OneRowShortIgnoresIt", {24, 80}, false, {{25, 80}}},
+                      GrowCase{"NarrowAndTallKeepsItsRows", {30, 70}, true, {{30, 80}, {30, 70}}},
+                      GrowCase{"ShortAndWideKeepsItsColumns", {20, 120}, true, {{25, 120}, {20, 120}}},
+                      GrowCase{"LargeEnoughIsNotAsked", {25, 80}, true, {}},
+                      GrowCase{"ResizedBySomebodyAfterIsLeftAlone", {24, 80}, true, {{25, 80}}, TerminalSize{40, 132}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Suspend, GivesTheTerminalBackAndDrawsEverythingAgain) {
     ConsoleOn on;

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/terminal_io.hpp"
 
 namespace zuba::testing {
 
 // A terminal for tests, behind the same seam as the real one: scripted input
-// arriving at given times, a clock that moves only when the console sleeps or
-// waits for a deadline, and everything written kept for inspection.
+// and changes of size arriving at given times, a clock that moves only when
+// the console sleeps or waits for a deadline, and everything written kept
+// for inspection. Asked to take another size (CSI 8 ; rows ; columns t), it
+// keeps the request and, where it is told to, takes that size at once.
 class FakeTerminal final : public TerminalIo {
 public:
     FakeTerminal(bool keysFromTerminal, ScreenKind screen, TerminalFeatures features = {})
@@ -40,6 +44,11 @@ public:
         size_ = size;
         ++generation_;
     }
+    // A new size from `atMillis` on, which wakes a wait or a sleep then, as
+    // a player dragging the window's edge does.
+    void resize(TerminalSize size, std::int64_t atMillis) { resizes_.push_back({size, atMillis * 1000}); }
+    void takeAskedSizes() { takesAskedSizes_ = true; }
+    const std::vector<TerminalSize>& sizesAsked() const { return sizesAsked_; }
     void loseScreen() { screenGone_ = true; }
 
     const std::string& written() const { return written_; }
@@ -65,6 +74,7 @@ public:
             suspendNext_ = false;
             return {Input::Suspend, 0};
         }
+        if (resizeComesFirst(deadline)) return {Input::Nothing, 0};
         if (!arrivals_.empty()) {
             Arrival& next = arrivals_.front();
             if (deadline && *deadline < next.at) {
@@ -107,6 +117,7 @@ public:
         if (screenGone_) return false;
         written_ += bytes;
         ++writes_;
+        noteSizesAsked(bytes);
         return true;
     }
 
@@ -116,6 +127,10 @@ public:
             suspendNext_ = false;
             return Input::Suspend;
         }
+        if (resizeComesFirst(deadline)) return Input::Nothing;
+        // A console that sleeps on with nothing left to come would hang the test.
+        constexpr Micros aDay = 86'400'000'000;
+        if (deadline > aDay) throw std::runtime_error("the console slept past a day of the fake clock");
         if (deadline > now_) {
             slept_ += deadline - now_;
             now_ = deadline;
@@ -132,6 +147,38 @@ public:
     const std::string& emergencyRestore() const { return emergencyRestore_; }
 
 private:
+    struct Resize {
+        TerminalSize size;
+        Micros at = 0;
+    };
+
+    // The next change of size, where it comes before the next input and the
+    // deadline: the clock moves on to it and it is taken, as a wake-up.
+    bool resizeComesFirst(std::optional<Micros> deadline) {
+        if (resizes_.empty()) return false;
+        const Micros at = resizes_.front().at;
+        if ((deadline && *deadline < at) || (!arrivals_.empty() && arrivals_.front().at <= at)) return false;
+        now_ = std::max(now_, at);
+        resize(resizes_.front().size);
+        resizes_.pop_front();
+        return true;
+    }
+
+    void noteSizesAsked(std::string_view bytes) {
+        constexpr std::string_view request = "\x1b[8;";
+        for (std::size_t at = bytes.find(request); at != std::string_view::npos; at = bytes.find(request, at + 1)) {
+            int numbers[2] = {0, 0};
+            std::size_t i = at + request.size();
+            for (int& n : numbers) {
+                while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') n = n * 10 + (bytes[i++] - '0');
+                ++i;  // past ';' and then 't'
+            }
+            if (i > bytes.size() || bytes[i - 1] != 't') continue;
+            sizesAsked_.push_back({numbers[0], numbers[1]});
+            if (takesAskedSizes_) resize(sizesAsked_.back());
+        }
+    }
+
     struct Arrival {
         std::string bytes;
         Micros at = 0;
@@ -151,6 +198,9 @@ private:
     std::uint32_t generation_ = 0;
     std::deque<Arrival> arrivals_;
     Producer producer_;
+    std::deque<Resize> resizes_;
+    std::vector<TerminalSize> sizesAsked_;
+    bool takesAskedSizes_ = false;
     bool endOfInput_ = false;
     bool stop_ = false;
     bool suspendNext_ = false;

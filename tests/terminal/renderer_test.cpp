@@ -296,7 +296,7 @@ TEST(Renderer, NoticeReplacesThePictureAndTheGameComesBackWhole) {
     screen.printLine("game");
     r.frame(screen);
     std::string out;
-    r.renderer.notice("much too small", 9, out);
+    r.renderer.notice("much too small", {.rows = 20, .columns = 9}, out);
     r.vt.feed(out);
     EXPECT_EQ(r.vt.at(1, 1).character, 'm');
     EXPECT_EQ(r.vt.at(1, 8).character, 'o');
@@ -304,7 +304,7 @@ TEST(Renderer, NoticeReplacesThePictureAndTheGameComesBackWhole) {
     EXPECT_EQ(r.vt.at(2, 1).character, 's') << "broken at a blank to fit";
     EXPECT_EQ(r.vt.at(2, 5).character, 'l');
     out.clear();
-    r.renderer.notice("much too small", 9, out);
+    r.renderer.notice("much too small", {.rows = 20, .columns = 9}, out);
     EXPECT_EQ(out, "") << "shown once";
     r.frame(screen);
     expectShows(r.vt, screen, r.all);
@@ -376,6 +376,34 @@ TEST(Renderer, TheEmergencyRestoreSetsTheReportedColourBack) {
     renderer.appendModesUndone(undone);
     EXPECT_NE(undone.find("\x1b]12;rgb:ffff/0/0\a"), std::string::npos) << visible(undone);
     EXPECT_EQ(undone.find("\x1b]112\a"), std::string::npos) << visible(undone);
+}
+
+// A terminal that grew for the game is given its size back even by a
+// program that dies of a signal, unless somebody changed the size since.
+TEST(Renderer, TheEmergencyRestoreGivesTheSizeBackWhileTheGameHasTheOneItAskedFor) {
+    Renderer renderer;
+    Screen screen;
+    std::string out;
+    const auto undone = [&] {
+        std::string bytes;
+        renderer.appendModesUndone(bytes);
+        return bytes;
+    };
+    renderer.noteSize({24, 80});
+    renderer.notice("small", {24, 80}, out);
+    EXPECT_NE(out.find("\x1b[8;25;80t"), std::string::npos) << visible(out);
+    EXPECT_EQ(undone().find("\x1b[8;"), std::string::npos) << "it has not grown yet";
+    std::uint32_t version = renderer.modesVersion();
+    renderer.noteSize({25, 80});
+    EXPECT_NE(renderer.modesVersion(), version);
+    EXPECT_NE(undone().find("\x1b[8;24;80t"), std::string::npos) << visible(undone());
+    version = renderer.modesVersion();
+    renderer.noteSize({30, 100});
+    EXPECT_NE(renderer.modesVersion(), version);
+    EXPECT_EQ(undone().find("\x1b[8;"), std::string::npos) << "the size is somebody else's now";
+    out.clear();
+    renderer.giveSizeBack(out);
+    EXPECT_EQ(out, "");
 }
 
 TEST(Renderer, TheEmergencyRestoreGivesTheCursorsColourBackOnceItWasSet) {
