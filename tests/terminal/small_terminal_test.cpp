@@ -23,14 +23,15 @@ constexpr const char* gameBinary = ZUBA_BINARY;
 
 // The shell around the game keeps the terminal's settings from before and
 // after the run and the game's exit status, the status last and by a
-// rename, and stays on, so that the pane keeps what the game left.
+// rename, and stays on, reading the keys that come after, so that the pane
+// keeps what the game left.
 constexpr const char* recordingShell = R"(cd "$2" || exit 1
 stty -g > before
 "$1"
 status=$?
 stty -g > after
 echo "$status" > status.part && mv status.part status
-exec sleep 3600)";
+exec cat > /dev/null)";
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
