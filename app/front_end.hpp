@@ -11,11 +11,17 @@
 namespace zuba {
 
 // The way the game is shown: frames on a terminal that can place the cursor,
-// or else a plain record of its screens, whose keys are read as a
-// terminal's are: decoded from a terminal, a byte a key from a pipe.
+// or else a record of its screens, marked for a file or a pipe, plain text
+// for a person at a terminal that cannot place the cursor. The record's keys
+// are read as a terminal's are: decoded from a terminal, a byte a key from a pipe.
 inline std::unique_ptr<Presenter> presenterFor(TerminalIo& io) {
-    if (io.screenIsTerminal()) return std::make_unique<TerminalPresenter>(io);
-    return std::make_unique<RecordPresenter>(io, std::make_unique<KeyInput>(io));
+    switch (io.screenKind()) {
+        case TerminalIo::ScreenKind::Terminal: return std::make_unique<TerminalPresenter>(io);
+        case TerminalIo::ScreenKind::PlainTerminal:
+            return std::make_unique<RecordPresenter>(io, std::make_unique<KeyInput>(io), Marks::LeftOut);
+        case TerminalIo::ScreenKind::Record: break;
+    }
+    return std::make_unique<RecordPresenter>(io, std::make_unique<KeyInput>(io), Marks::Kept);
 }
 
 }  // namespace zuba

@@ -45,13 +45,12 @@ KeyText Console::pollKey() {
     ++operations_;
     present(Moment::KeyPoll);
     for (;;) {
-        if (presenter_.showsGame()) {
-            while (const auto key = keys_.pop())
-                if (key->hasText()) return KeyText(*key);
-        } else if (!keys_.empty()) {
+        if (!presenter_.showsGame()) {
             awaitViewChange();
             return {};
         }
+        while (const auto key = keys_.pop())
+            if (key->hasText()) return KeyText(*key);
         if (!awaitKeys()) endProgram();
         if (keys_.empty() || !presenter_.showsGame()) return {};
     }
@@ -133,7 +132,7 @@ Key Console::nextLineKey(Operation operation) {
         if (presenter_.showsGame())
             if (const auto key = keys_.pop()) return *key;
         present(Moment::LineKey);
-        if (!presenter_.showsGame() && !keys_.empty()) {
+        if (!presenter_.showsGame()) {
             awaitViewChange();
             continue;
         }
@@ -153,7 +152,7 @@ bool Console::awaitKeys() {
 }
 
 void Console::awaitViewChange() {
-    if (presenter_.awaitViewChange() == Presenter::Wake::Stop) endProgram();
+    if (presenter_.awaitViewChange(keys_) == Presenter::Wake::Stop) endProgram();
 }
 
 void Console::sleepFor(Presenter::Micros duration) {
@@ -161,8 +160,8 @@ void Console::sleepFor(Presenter::Micros duration) {
 }
 
 void Console::discardWaitingKeys() {
-    presenter_.takeWaitingKeys(keys_);
     keys_.clear();
+    presenter_.discardWaitingKeys();
 }
 
 void Console::present(Moment moment) {

@@ -27,8 +27,9 @@ public:
 
     // Waits for keys until `wakeBy` (none: no limit), adding those that come.
     virtual Outcome await(KeyQueue& keys, std::optional<Micros> wakeBy) = 0;
-    // Adds the keys that have come already, without waiting.
-    virtual void takeAvailable(KeyQueue& keys) = 0;
+    // Throws away the keys that wait now, and no more: keys that come while
+    // it runs are left for later, and none of them is kept meanwhile.
+    virtual void discardWaiting() = 0;
 };
 
 }  // namespace zuba

@@ -46,11 +46,14 @@ public:
     // Gives up the processor until keys come or something asks for the run's
     // attention; the keys that came are added to `keys`.
     virtual Wake awaitKeys(KeyQueue& keys) = 0;
-    // Adds the keys that have come already, without waiting.
-    virtual void takeWaitingKeys(KeyQueue& keys) = 0;
-    // While the game cannot be seen and keys already wait: waits for the view
-    // to change (a new size), reading no keys meanwhile.
-    virtual Wake awaitViewChange() = 0;
+    // Throws away the keys that wait now, and no more: keys that come while
+    // it runs are left for later, and none of them is kept meanwhile.
+    virtual void discardWaitingKeys() = 0;
+    // While the game cannot be seen: waits for the view to change (a new
+    // size). Keys that come meanwhile are added to `keys`, up to a bound past
+    // which they are dropped, and a break (Ctrl-C, Ctrl-Break) ends the run
+    // (Stop), as the player can see no game to break into.
+    virtual Wake awaitViewChange(KeyQueue& keys) = 0;
     // Lets the time pass (a pause); Ready once it has, Stop if the run must end first.
     virtual Wake sleepFor(Micros duration) = 0;
 

@@ -28,11 +28,17 @@ struct TerminalFeatures {
         AsColours,   // the black background in the same form as the colours: 40, 48;5;16 or 48;2;0;0;0
         Palette256,  // 48;5;16 even with direct colours, where the terminal erases in its own colour after 48;2
     };
+    enum class CursorColour : std::uint8_t {
+        Own,        // the terminal's own: no OSC 12 is sent at all
+        Reset,      // OSC 12 colours it, OSC 112 gives the terminal's own back
+        AskedBack,  // OSC 12 colours it; the colour the terminal reports at the start (OSC 12 ; ?)
+                    // is set again at the end, or OSC 112 sent where no report came
+    };
     Colours colours = Colours::Basic;
     Cursor cursor = Cursor::Decscusr;
     Blink blink = Blink::Sgr5;
     Background background = Background::AsColours;
-    bool cursorColour = false;  // OSC 12 colours the cursor and OSC 112 gives it back: never sent otherwise
+    CursorColour cursorColour = CursorColour::Own;
     bool cursorTakesItsCellsColour = false;  // the terminal's cursor shows in the colour of the text in its cell
     friend constexpr bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
@@ -40,6 +46,7 @@ struct TerminalFeatures {
 struct TerminalSize {
     int rows = 25;
     int columns = 80;
+    friend constexpr bool operator==(TerminalSize, TerminalSize) = default;
 };
 
 // The seam between the console and the system: the few things the console
@@ -65,8 +72,14 @@ public:
 
     // Whether the keys come from a terminal; otherwise each byte is a key.
     virtual bool keysFromTerminal() const = 0;
-    // Whether the screen is a terminal that can place the cursor; otherwise it gets snapshots.
-    virtual bool screenIsTerminal() const = 0;
+    // What the screen is: a terminal that can place the cursor gets frames,
+    // the others snapshots.
+    enum class ScreenKind : std::uint8_t {
+        Record,         // a file or a pipe: the record of play, its marks and all
+        PlainTerminal,  // a terminal that cannot place the cursor (TERM unset or dumb): plain text
+        Terminal,
+    };
+    virtual ScreenKind screenKind() const = 0;
     virtual TerminalFeatures features() const = 0;
     virtual TerminalSize size() = 0;
     // Changes whenever the terminal's picture may have been lost (a new
@@ -76,6 +89,9 @@ public:
     // Waits until bytes can be read, the deadline passes (none: no limit) or
     // a signal asks something of the run, and reads what is there.
     virtual ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) = 0;
+    // How many bytes of keys can be read now without waiting: no more than
+    // were there when asked, whatever comes after.
+    virtual std::size_t waitingBytes() = 0;
     virtual Micros now() = 0;
     // Writes all the bytes; false once the screen is gone, or once it has
     // taken nothing for a while after the run was asked to end.

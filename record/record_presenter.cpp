@@ -2,11 +2,10 @@
 
 #include <utility>
 
-#include "record/snapshot.hpp"
-
 namespace zuba {
 
-RecordPresenter::RecordPresenter(TerminalIo& io, std::unique_ptr<KeySource> keys) : io_(io), keys_(std::move(keys)) {
+RecordPresenter::RecordPresenter(TerminalIo& io, std::unique_ptr<KeySource> keys, Marks marks)
+    : io_(io), keys_(std::move(keys)), marks_(marks) {
     output_.reserve(std::size_t{4} * 1024);
     lastSnapshot_.reserve(std::size_t{4} * 1024);
 }
@@ -36,7 +35,7 @@ void RecordPresenter::end(const Screen& screen, CursorLook place) {
 void RecordPresenter::writeSnapshot(const Screen& screen, CursorLook cursor) {
     if (gone_) return;
     output_.clear();
-    appendSnapshot(screen, cursor, output_);
+    appendSnapshot(screen, cursor, output_, marks_);
     if (output_ == lastSnapshot_) return;
     if (!io_.write(output_)) {
         gone_ = true;

@@ -39,7 +39,8 @@ void appendCursorMark(CursorLook::Shape shape, std::string& out) {
 
 }  // namespace
 
-void appendSnapshot(const Screen& screen, CursorLook cursor, std::string& out) {
+void appendSnapshot(const Screen& screen, CursorLook cursor, std::string& out, Marks marks) {
+    const bool marked = marks == Marks::Kept;
     int lastRow = cursor.shape == CursorLook::Shape::Hidden ? 0 : cursor.row;
     for (int r = screenRows; r > lastRow; --r)
         if (lastShownColumn(screen.row(r)) > 0) lastRow = r;
@@ -51,15 +52,15 @@ void appendSnapshot(const Screen& screen, CursorLook cursor, std::string& out) {
         const int last = std::max(lastShownColumn(row), cursorColumn - 1);
         for (int c = 1; c <= last; ++c) {
             const Cell& cell = row[c - 1];
-            if (c == cursorColumn) appendCursorMark(cursor.shape, out);
+            if (c == cursorColumn && marked) appendCursorMark(cursor.shape, out);
             if (!showsBlank(cell.character) && cell.colour != colour) {
                 colour = cell.colour;
-                appendColourMark(colour, out);
+                if (marked) appendColourMark(colour, out);
             }
-            if (cell.character == '{') out += '{';
+            if (cell.character == '{' && marked) out += '{';
             out += cp437::glyph(cell.character);
         }
-        if (cursorColumn > last) appendCursorMark(cursor.shape, out);
+        if (cursorColumn > last && marked) appendCursorMark(cursor.shape, out);
         out += '\n';
     }
     out += "\f\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/cursor_look.hpp"
@@ -27,6 +28,11 @@ namespace zuba {
 // A hidden cursor is not recorded. Trailing blanks are left out rather than
 // shown up to a mark of the right edge, so that the rows fit the 80 columns
 // of a terminal that shows the record.
-void appendSnapshot(const Screen& screen, CursorLook cursor, std::string& out);
+//
+// Without its marks, the snapshot is plain text for a person to read: the
+// same text, the blanks before the cursor's column included, with neither
+// the marks nor the doubled brace.
+enum class Marks : std::uint8_t { Kept, LeftOut };
+void appendSnapshot(const Screen& screen, CursorLook cursor, std::string& out, Marks marks = Marks::Kept);
 
 }  // namespace zuba

@@ -30,9 +30,13 @@
 //                           the shape from before the run at the end
 //   CSI ? n c               the Linux console's cursor: 2 underline, 4 lower half, 0 its own
 //   OSC 12 ; #RRGGBB BEL    the cursor's colour
+//   OSC 12 ; ? BEL          asks for the cursor's colour, to set it again at the end
+//   OSC 12 ; rgb:... BEL    the cursor's colour as the terminal reported it
 //   OSC 112 BEL             the cursor's colour back to the terminal's own
 //   CSI ? 1036 s / h / r    save, set and restore meta-sends-escape, so that Alt keys arrive as ESC
 //                           and the key
+//   CSI 8 ; r ; c t         asks the terminal's window to take r rows and c columns: to grow to the
+//                           game's size, and back to the size it had at the end
 //   CSI > 1 u / CSI < u     push and pop the kitty keyboard protocol's flag 1
 //   CSI ? u                 asks for the kitty keyboard protocol's flags: only a terminal that has
 //                           it answers
@@ -144,11 +148,25 @@ inline void osc12(palette::Rgb rgb, std::string& out) {
     }
     out += '\a';
 }
+inline void osc12(std::string_view reported, std::string& out) {
+    out += "\x1b]12;";
+    out += reported;
+    out += '\a';
+}
+inline void askCursorColour(std::string& out) { out += "\x1b]12;?\a"; }
 inline void osc112(std::string& out) { out += "\x1b]112\a"; }
 
 inline void saveMetaSendsEscape(std::string& out) { out += "\x1b[?1036s"; }
 inline void setMetaSendsEscape(std::string& out) { out += "\x1b[?1036h"; }
 inline void restoreMetaSendsEscape(std::string& out) { out += "\x1b[?1036r"; }
+
+inline void resizeWindow(int rows, int columns, std::string& out) {
+    out += "\x1b[8;";
+    number(rows, out);
+    out += ';';
+    number(columns, out);
+    out += 't';
+}
 
 inline void pushKittyFlags(std::string& out) { out += "\x1b[>1u"; }
 inline void popKittyFlags(std::string& out) { out += "\x1b[<u"; }

@@ -231,6 +231,15 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Millis now, KeyQueue&
     for (const std::uint8_t byte : bytes) step(byte, now, keys);
 }
 
+void KeyDecoder::skip(std::span<const std::uint8_t> bytes, Millis now) {
+    expire(now, skipped_);
+    skipped_.clear();
+    for (const std::uint8_t byte : bytes) {
+        step(byte, now, skipped_);
+        skipped_.clear();
+    }
+}
+
 // A string opener whose string never came was typed with Alt held.
 void KeyDecoder::expire(Millis now, KeyQueue& keys) {
     const std::optional<Millis> due = deadline();
@@ -370,9 +379,9 @@ void KeyDecoder::altEscape(std::uint8_t byte, KeyQueue& keys) {
 // of its opener carries it on. A person's Alt chord is followed by nothing so
 // soon, and expire() makes it the key.
 void KeyDecoder::stringOpener(std::uint8_t byte, Millis now) {
-    const bool controlString = opener_ == 'P';
+    const bool kept = opener_ == 'P' || opener_ == ']';
     enter(State::String);
-    controlString_ = controlString;
+    keptString_ = kept;
     string(byte, now);
 }
 
@@ -415,9 +424,9 @@ void KeyDecoder::oversized(std::uint8_t byte, KeyQueue& keys) {
 }
 
 // Strings are replies and carry no keys: only their terminators end them, BEL
-// or ESC \, and CAN or SUB cut them off. Of a DCS only its first bytes are
-// kept, to read a cursor shape out of it, so any length passes without
-// growing anything.
+// or ESC \, and CAN or SUB cut them off. Of a DCS or an OSC only its first
+// bytes are kept, to read a cursor's shape or colour out of it, so any
+// length passes without growing anything.
 void KeyDecoder::string(std::uint8_t byte, Millis now) {
     constexpr std::uint8_t cancel = 0x18;
     constexpr std::uint8_t substitute = 0x1a;
@@ -427,7 +436,7 @@ void KeyDecoder::string(std::uint8_t byte, Millis now) {
         reset();
     } else if (byte == escByte) {
         state_ = State::StringEsc;
-    } else if (controlString_ && bodyLength_ < bodyCapacity) {
+    } else if (keptString_ && bodyLength_ < bodyCapacity) {
         body_[bodyLength_++] = byte;
     }
 }
@@ -440,23 +449,33 @@ void KeyDecoder::stringEsc(std::uint8_t byte, Millis now) {
         return;
     }
     state_ = State::String;
-    controlString_ = false;
+    keptString_ = false;
     string(byte, now);
 }
 
 // DECRQSS answers "1 $ r n SP q" for a valid request; DECSCUSR has the
-// shapes 0 to 6, and no other may ever be sent back.
+// shapes 0 to 6, and no other may ever be sent back. OSC 12 answers with the
+// cursor's colour after "12;". A body that filled up is no whole reply: it
+// is longer than either.
 void KeyDecoder::finishString(Millis now) {
+    if (keptString_ && expectingReplies(now)) {
+        const std::string_view text(reinterpret_cast<const char*>(body_), bodyLength_);
+        if (opener_ == 'P') noteCursorShape(text);
+        if (opener_ == ']' && text.starts_with(cursorColourReply))
+            if (const auto colour = ReportedColour::parse(text.substr(cursorColourReply.size())))
+                replies_.cursorColour = colour;
+    }
+    reset();
+}
+
+void KeyDecoder::noteCursorShape(std::string_view text) {
     constexpr int mostShape = 6;
-    const std::string_view text(reinterpret_cast<const char*>(body_), bodyLength_);
     constexpr std::string_view valid = "1$r";
     constexpr std::string_view shapeEnd = " q";
-    if (controlString_ && expectingReplies(now) && text.size() == valid.size() + 1 + shapeEnd.size() &&
-        text.starts_with(valid) && text.ends_with(shapeEnd)) {
+    if (text.size() == valid.size() + 1 + shapeEnd.size() && text.starts_with(valid) && text.ends_with(shapeEnd)) {
         const char digit = text[valid.size()];
         if (digit >= '0' && digit <= '0' + mostShape) replies_.cursorShape = digit - '0';
     }
-    reset();
 }
 
 void KeyDecoder::abandon(std::uint8_t byte, KeyQueue& keys) {
@@ -494,7 +513,7 @@ void KeyDecoder::reset() {
     state_ = State::Ground;
     alt_ = false;
     opener_ = 0;
-    controlString_ = false;
+    keptString_ = false;
     bodyLength_ = 0;
     utf8Left_ = 0;
 }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "console/key_queue.hpp"
+#include "terminal/reported_colour.hpp"
 
 namespace zuba {
 
@@ -19,9 +21,10 @@ class KeyDecoder {
 public:
     // What the terminal has answered to the console's queries at the start.
     struct Replies {
-        bool keyboardProtocol = false;   // it has the kitty keyboard protocol
-        bool attributes = false;         // its DA1 reply, the last of the answers, has come
-        std::optional<int> cursorShape;  // the DECSCUSR shape it reported, 0 to 6
+        bool keyboardProtocol = false;               // it has the kitty keyboard protocol
+        bool attributes = false;                     // its DA1 reply, the last of the answers, has come
+        std::optional<int> cursorShape;              // the DECSCUSR shape it reported, 0 to 6
+        std::optional<ReportedColour> cursorColour;  // the colour it reported for the cursor (OSC 12)
     };
 
     // Where the game runs, where the same bytes mean another key.
@@ -44,6 +47,11 @@ public:
 
     // Decodes the bytes read at `now`, adding finished keys to `keys`.
     void feed(std::span<const std::uint8_t> bytes, Millis now, KeyQueue& keys);
+
+    // Decodes the bytes read at `now` as feed() does, the answers to the
+    // queries and a key begun in their last bytes included, but throws away
+    // every key they finish, one at a time, so that nothing piles up.
+    void skip(std::span<const std::uint8_t> bytes, Millis now);
 
     // Resolves what is pending if its wait has run out by `now`.
     void expire(Millis now, KeyQueue& keys);
@@ -80,6 +88,7 @@ private:
     // ESC, the introducer and the final byte count towards the longest
     // sequence too; only the bytes between them are kept.
     static constexpr std::size_t bodyCapacity = longestSequence - 3;
+    static constexpr std::string_view cursorColourReply = "12;";
 
     void step(std::uint8_t byte, Millis now, KeyQueue& keys);
     void ground(std::uint8_t byte, KeyQueue& keys);
@@ -97,6 +106,7 @@ private:
     void finishSequence(std::uint8_t final, Millis now, KeyQueue& keys);
     void noteReply(std::uint8_t final, Millis now);
     void finishString(Millis now);
+    void noteCursorShape(std::string_view text);
     bool expectingReplies(Millis now) const;
     void enter(State state);
     void reset();
@@ -106,11 +116,12 @@ private:
     Millis lastByteAt_ = 0;            // when the last byte of the pending ESC, sequence or string came
     bool alt_ = false;                 // the sequence had an extra ESC in front: Alt held
     std::uint8_t opener_ = 0;          // the byte after ESC that may open a string or be an Alt chord
-    bool controlString_ = false;       // the string is a well-formed DCS so far, which may be a reply worth reading
+    bool keptString_ = false;          // the string is a DCS or an OSC, unspoilt so far: perhaps a reply worth reading
     bool keyboardProtocol_ = false;    // the kitty keyboard protocol is in use
     bool repliesOutstanding_ = false;  // the start's queries went out and have not all been answered
     Millis repliesDue_ = 0;            // when their answers stop counting
     Replies replies_;
+    KeyQueue skipped_;                      // the keys that skip() throws away, never more than one step's
     std::uint8_t body_[bodyCapacity] = {};  // the bytes of a sequence after its introducer
     std::size_t bodyLength_ = 0;
     char32_t utf8Char_ = 0;  // the character decoded so far

@@ -33,19 +33,22 @@ KeyInput::Outcome KeyInput::await(KeyQueue& keys, std::optional<Micros> wakeBy) 
     return Outcome::Stop;
 }
 
-void KeyInput::takeAvailable(KeyQueue& keys) {
-    for (;;) {
-        const TerminalIo::ReadResult result = io_.read(buffer_, io_.now());
+// What waits is counted first and read up to that count: whatever comes
+// while it is read stays for later.
+void KeyInput::discardWaiting() {
+    for (std::size_t left = io_.waitingBytes(); left > 0;) {
+        const TerminalIo::ReadResult result = io_.read({buffer_.data(), std::min(left, buffer_.size())}, io_.now());
         if (result.input != TerminalIo::Input::Bytes) return;
-        take({buffer_.data(), result.count}, keys);
+        skip({buffer_.data(), result.count});
+        left -= std::min(left, result.count);
     }
 }
 
-void KeyInput::awaitReplies(KeyQueue& keys, TerminalIo::Micros deadline) {
+void KeyInput::awaitReplies(TerminalIo::Micros deadline) {
     while (!decoder_.replies().attributes && io_.now() < deadline) {
         const TerminalIo::ReadResult result = io_.read(buffer_, deadline);
         if (result.input != TerminalIo::Input::Bytes) return;
-        take({buffer_.data(), result.count}, keys);
+        skip({buffer_.data(), result.count});
     }
 }
 
@@ -55,6 +58,13 @@ void KeyInput::take(std::span<const std::uint8_t> bytes, KeyQueue& keys) {
         return;
     }
     for (std::uint8_t byte : bytes) keys.push(Key::character(byte));
+}
+
+// A terminal's bytes still go through the decoder, so that a key whose
+// sequence the last of them begin is not taken for letters when the rest
+// comes, and answers to the start's queries among them still count.
+void KeyInput::skip(std::span<const std::uint8_t> bytes) {
+    if (fromTerminal_) decoder_.skip(bytes, nowMillis());
 }
 
 }  // namespace zuba

@@ -24,11 +24,12 @@ public:
     // Waits for input until `wakeBy` (none: no limit) or a pending Esc's
     // deadline, whichever comes first, and adds the keys it brings.
     Outcome await(KeyQueue& keys, std::optional<Micros> wakeBy) override;
-    // Adds the keys of whatever input is there already, without waiting.
-    void takeAvailable(KeyQueue& keys) override;
+    // Throws away the input that waits now, and no more: a producer that
+    // always has more cannot keep it going, and no key of it is kept.
+    void discardWaiting() override;
     // Reads until the terminal's answer to the start's queries has come or
-    // `deadline` has passed; the keys that come meanwhile are kept.
-    void awaitReplies(KeyQueue& keys, TerminalIo::Micros deadline);
+    // `deadline` has passed; the keys that come meanwhile are thrown away.
+    void awaitReplies(TerminalIo::Micros deadline);
 
     // The terminal has been asked about itself just now: its answers count for a while.
     void expectReplies() { decoder_.expectReplies(nowMillis()); }
@@ -37,6 +38,7 @@ public:
 
 private:
     void take(std::span<const std::uint8_t> bytes, KeyQueue& keys);
+    void skip(std::span<const std::uint8_t> bytes);
     KeyDecoder::Millis nowMillis() { return io_.now() / 1000; }
 
     TerminalIo& io_;

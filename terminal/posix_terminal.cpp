@@ -154,10 +154,11 @@ std::string_view environment(const char* name) {
     return value ? value : "";
 }
 
-// A terminal that cannot place the cursor gets the plain record instead.
-bool placesTheCursor() {
+// A terminal that cannot place the cursor gets the screens as plain text.
+TerminalIo::ScreenKind screenKindOf(int screen) {
+    if (isatty(screen) != 1) return TerminalIo::ScreenKind::Record;
     const std::string_view term = environment("TERM");
-    return !term.empty() && term != "dumb";
+    return term.empty() || term == "dumb" ? TerminalIo::ScreenKind::PlainTerminal : TerminalIo::ScreenKind::Terminal;
 }
 
 TerminalFeatures featuresFromEnvironment() {
@@ -193,7 +194,7 @@ timespec toTimespec(TerminalIo::Micros micros) {
 PosixTerminal::PosixTerminal() : features_(featuresFromEnvironment()) {
     reserveStandardDescriptors();
     keysAreTerminal_ = isatty(keysFd) == 1;
-    screenIsTerminal_ = isatty(screenFd) == 1 && placesTheCursor();
+    screenKind_ = screenKindOf(screenFd);
     screenWithoutWaiting_ = screenWithoutWaiting();
     int fds[2];
     if (pipe(fds) == 0) {
@@ -203,7 +204,7 @@ PosixTerminal::PosixTerminal() : features_(featuresFromEnvironment()) {
         setNonBlockingCloseOnExec(wakeWrite_);
         signalWakeFd = wakeWrite_;
     }
-    if (screenIsTerminal_)
+    if (screenKind_ == ScreenKind::Terminal)
         emergency.screenFd.store(screenWithoutWaiting_ >= 0 ? screenWithoutWaiting_ : screenFd,
                                  std::memory_order_release);
     installSignalHandlers();
@@ -327,6 +328,14 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         return {Input::EndOfInput, 0};
     }
+}
+
+// A pipe, a terminal and a file all tell how much can be read of them
+// (a file: up to its end); anything else counts as holding nothing.
+std::size_t PosixTerminal::waitingBytes() {
+    int count = 0;
+    if (ioctl(keysFd, FIONREAD, &count) != 0 || count < 0) return 0;
+    return static_cast<std::size_t>(count);
 }
 
 TerminalIo::Micros PosixTerminal::now() {

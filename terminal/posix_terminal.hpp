@@ -25,11 +25,12 @@ public:
     PosixTerminal& operator=(const PosixTerminal&) = delete;
 
     bool keysFromTerminal() const override { return keysAreTerminal_; }
-    bool screenIsTerminal() const override { return screenIsTerminal_; }
+    ScreenKind screenKind() const override { return screenKind_; }
     TerminalFeatures features() const override { return features_; }
     TerminalSize size() override;
     std::uint32_t generation() override;
     ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override;
+    std::size_t waitingBytes() override;
     Micros now() override;
     bool write(std::string_view bytes) override;
     Input sleepUntil(Micros deadline) override;
@@ -43,7 +44,7 @@ private:
     bool awaitRoomOn(int screen);
 
     bool keysAreTerminal_ = false;
-    bool screenIsTerminal_ = false;
+    ScreenKind screenKind_ = ScreenKind::Record;
     TerminalFeatures features_;
     bool rawMode_ = false;  // the keys' terminal is in raw mode and must be given back
     termios saved_{};       // the keys' terminal settings from before the run

@@ -1,5 +1,7 @@
 #include "terminal/renderer.hpp"
 
+#include <algorithm>
+
 #include "console/cp437.hpp"
 #include "console/palette.hpp"
 
@@ -120,38 +122,83 @@ void Renderer::composeWanted(CursorLook cursor) {
     cell.colour |= drawn ? look : paintMark;
 }
 
-void Renderer::notice(std::string_view text, int columns, std::string& out) {
+void Renderer::notice(std::string_view text, TerminalSize size, std::string& out) {
     if (noticeShown_) return;
+    const auto columns = static_cast<std::size_t>(std::max(size.columns, 1));
+    const int rows = std::min(size.rows, screenRows);
     synchronized(out, [&] {
         enterModes(out);
         clearPicture(out);
         pictureKnown_ = false;
         noticeShown_ = true;
         int row = 1;
-        while (!text.empty()) {
-            std::size_t cut = text.size();
-            if (static_cast<int>(cut) > columns) {
-                cut = text.rfind(' ', static_cast<std::size_t>(columns));
-                if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(columns);
+        while (!text.empty() && row <= rows) {
+            std::string_view line = text.substr(0, text.find('\n'));
+            text.remove_prefix(std::min(text.size(), line.size() + 1));
+            while (!line.empty() && row <= rows) {
+                std::size_t cut = line.size();
+                if (cut > columns) {
+                    cut = line.rfind(' ', columns);
+                    if (cut == std::string_view::npos || cut == 0) cut = columns;
+                }
+                // The notice is no game text: where it leaves the cursor is not kept.
+                control::cup(row++, 1, out);
+                out += line.substr(0, cut);
+                line.remove_prefix(cut);
+                while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
             }
-            moveTo(shown_, row++, 1, out);
-            out += text.substr(0, cut);
-            shown_.column = 0;  // the notice is no game text: where it left the cursor is not kept
-            text.remove_prefix(cut);
-            while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
         }
+        noticeRows_ = row - 1;
     });
+}
+
+// A change of size before the first frame is no answer to anything, and
+// one that shrinks the terminal is somebody else's.
+void Renderer::noteSize(TerminalSize size) {
+    if (size == size_) return;
+    size_ = size;
+    switch (growth_) {
+        case Growth::Unknown:
+        case Growth::LeftAlone: return;
+        case Growth::Asked:
+            growth_ = size.rows >= sizeBefore_.rows && size.columns >= sizeBefore_.columns ? Growth::Grown
+                                                                                           : Growth::LeftAlone;
+            break;
+        case Growth::Grown: growth_ = Growth::LeftAlone; break;
+    }
+    ++modesVersion_;
+}
+
+// Only the side that is short grows; the other keeps its size.
+void Renderer::askToGrow(std::string& out) {
+    if (growth_ != Growth::Unknown) return;
+    if (size_.rows >= screenRows && size_.columns >= screenColumns) {
+        growth_ = Growth::LeftAlone;
+        return;
+    }
+    growth_ = Growth::Asked;
+    sizeBefore_ = size_;
+    control::resizeWindow(std::max(size_.rows, screenRows), std::max(size_.columns, screenColumns), out);
+}
+
+void Renderer::giveSizeBack(std::string& out) {
+    if (growth_ != Growth::Grown) return;
+    control::resizeWindow(sizeBefore_.rows, sizeBefore_.columns, out);
+    growth_ = Growth::LeftAlone;
+    ++modesVersion_;
 }
 
 // The queries go out once, with the first frame, and are answered while the
 // game goes on: nothing waits for the replies.
 void Renderer::enterModes(std::string& out) {
+    askToGrow(out);
     if (!modesEntered_) {
         control::saveMetaSendsEscape(out);
         control::setMetaSendsEscape(out);
         ++modesVersion_;
         if (!queriesSent_) {
             if (features_.cursor == TerminalFeatures::Cursor::Decscusr) control::decrqssCursorShape(out);
+            if (features_.cursorColour == TerminalFeatures::CursorColour::AskedBack) control::askCursorColour(out);
             control::askKittyFlags(out);
             control::da1(out);
             queriesSent_ = true;
@@ -431,7 +478,7 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
         if (!shapeChanged_) ++modesVersion_;
         shapeChanged_ = true;
     }
-    if (features_.cursorColour) setCursorColour(cursor.colour & 15, out);
+    if (features_.cursorColour != TerminalFeatures::CursorColour::Own) setCursorColour(cursor.colour & 15, out);
     if (shape_ == CursorLook::Shape::Hidden) control::showCursor(out);
     shape_ = cursor.shape;
 }
@@ -461,15 +508,25 @@ void Renderer::restoreShape(std::string& out) const {
         control::decscusr(originalShape_.value_or(0), out);
 }
 
+// The colour the terminal reported is surer than OSC 112, which gives the
+// colour of the terminal's settings, not one that was set before the run.
+void Renderer::restoreCursorColour(std::string& out) const {
+    if (originalColour_)
+        control::osc12(originalColour_->text(), out);
+    else
+        control::osc112(out);
+}
+
 void Renderer::appendModesUndone(std::string& out) const {
     control::sgrReset(out);
     undoModesBesidesColours(out);
+    if (growth_ == Growth::Grown) control::resizeWindow(sizeBefore_.rows, sizeBefore_.columns, out);
 }
 
 void Renderer::undoModesBesidesColours(std::string& out) const {
     control::autowrapOn(out);
     if (shapeChanged_) restoreShape(out);
-    if (cursorColour_) control::osc112(out);
+    if (cursorColour_) restoreCursorColour(out);
     control::showCursor(out);
     if (flagsPushed_) control::popKittyFlags(out);
     if (modesEntered_) control::restoreMetaSendsEscape(out);
@@ -485,7 +542,10 @@ void Renderer::leave(CursorLook place, std::string& out) {
         drawDiff(shown_, wanted_, out);
     }
     eraseBelowText(out);
-    moveTo(shown_, place.row, std::min(place.column, screenColumns), out);
+    if (noticeShown_)
+        control::cup(std::clamp(noticeRows_ + 1, 1, std::max(std::min(size_.rows, screenRows), 1)), 1, out);
+    else
+        moveTo(shown_, place.row, std::min(place.column, screenColumns), out);
     undoModesBesidesColours(out);
     ++modesVersion_;
     flagsPushed_ = false;

@@ -11,6 +11,7 @@
 #include "console/terminal_io.hpp"
 #include "console/text_mode.hpp"
 #include "terminal/control_sequences.hpp"
+#include "terminal/reported_colour.hpp"
 
 namespace zuba {
 
@@ -34,9 +35,23 @@ public:
 
     // Appends one frame: what makes the terminal show `screen` and `cursor`.
     void frame(const Screen& screen, CursorLook cursor, std::string& out);
-    // Appends a frame that shows `text` alone, in place of the game, broken
-    // into rows of at most `columns` at its blanks.
-    void notice(std::string_view text, int columns, std::string& out);
+    // Appends a frame that shows `text` alone, in place of the game, on a
+    // terminal of `size`: each of its lines (ended by '\n') begins a row, and
+    // is broken into rows of at most the terminal's columns at its blanks;
+    // rows the terminal lacks are left out.
+    void notice(std::string_view text, TerminalSize size, std::string& out);
+    // Whether the terminal shows the notice now, so that it need not be drawn again.
+    bool showsNotice() const { return noticeShown_; }
+
+    // The terminal's size, told before every frame. Where it is smaller than
+    // the game at the first frame, that frame asks it once to grow to the
+    // game's 80 by 25, never to shrink; the first change of size after it is
+    // taken for the terminal's answer.
+    void noteSize(TerminalSize size);
+    // Appends what gives the terminal the size it had before it grew for the
+    // game, where it did and its size has not changed since: at the end of
+    // the run alone, not while the game is stopped.
+    void giveSizeBack(std::string& out);
     // The terminal's picture may be lost: the next frame draws everything.
     void invalidate() {
         pictureKnown_ = false;
@@ -47,10 +62,12 @@ public:
     // text are erased in the terminal's own colours, so that the shell goes
     // on on its own background; a cursor that the game drew in its cell
     // goes, and the terminal's own is shown at `place`, in its own shape and
-    // colour. A later frame takes the terminal again.
+    // colour, or below the notice where that stands in for the game. A
+    // later frame takes the terminal again.
     void leave(CursorLook place, std::string& out);
-    // Appends what undoes the modes the run has set, changing nothing here:
-    // for a program that dies by a signal and cannot go through leave().
+    // Appends what undoes the modes the run has set, the size it gave the
+    // terminal included, changing nothing here: for a program that dies by
+    // a signal and cannot go through leave().
     void appendModesUndone(std::string& out) const;
     // Changes whenever what appendModesUndone() gives changes.
     std::uint32_t modesVersion() const { return modesVersion_; }
@@ -59,6 +76,13 @@ public:
     void useKeyboardProtocol() { keyboardProtocol_ = true; }
     // The cursor shape that the terminal reported, given back at the end.
     void rememberCursorShape(int shape) { originalShape_ = shape; }
+    // The cursor colour that the terminal reported, set again at the end
+    // where the terminal was asked for it.
+    void rememberCursorColour(const ReportedColour& colour) {
+        if (features_.cursorColour != TerminalFeatures::CursorColour::AskedBack || originalColour_ == colour) return;
+        originalColour_ = colour;
+        ++modesVersion_;
+    }
 
     // Whether blinking cells are drawn by the game, in the phase given to
     // setBlinkPhase(), rather than marked with SGR 5 for the terminal to blink.
@@ -98,7 +122,9 @@ private:
     void setShape(CursorLook::Shape shape, std::string& out);
     void setCursorColour(std::uint8_t colour, std::string& out);
     void restoreShape(std::string& out) const;
+    void restoreCursorColour(std::string& out) const;
     void eraseBelowText(std::string& out);
+    void askToGrow(std::string& out);
     void undoModesBesidesColours(std::string& out) const;
 
     TerminalFeatures features_;
@@ -108,6 +134,7 @@ private:
     std::string fresh_;  // the other way to draw a frame, kept to reuse its storage
     bool pictureKnown_ = false;
     bool noticeShown_ = false;   // the terminal shows the notice, not the game
+    int noticeRows_ = 0;         // the rows the notice takes
     bool modesEntered_ = false;  // 1036 is set and the kitty flag pushed where known
     bool queriesSent_ = false;
     bool keyboardProtocol_ = false;  // the terminal answered the kitty query
@@ -116,9 +143,21 @@ private:
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;
     CursorLook::Shape visibleShape_ = CursorLook::Shape::Hidden;  // the last shape set while shown
     bool shapeChanged_ = false;                                   // a shape was set and must be given back at the end
-    std::optional<std::uint8_t> cursorColour_;  // the PC colour the cursor was given; none: the terminal's own
-    bool blinkShown_ = true;                    // the blink's phase, where the game blinks
+    std::optional<std::uint8_t> cursorColour_;      // the PC colour the cursor was given; none: the terminal's own
+    std::optional<ReportedColour> originalColour_;  // the colour from before the run, where reported
+    bool blinkShown_ = true;                        // the blink's phase, where the game blinks
     std::uint32_t modesVersion_ = 0;
+
+    // Whether the terminal was asked to grow, and what came of it.
+    enum class Growth : std::uint8_t {
+        Unknown,    // no frame has been drawn yet
+        Asked,      // it was smaller and has been asked; no change of size since
+        Grown,      // its size changed once since: the one it is to be given back from
+        LeftAlone,  // it was large enough, or its size is somebody else's now: nothing to give back
+    };
+    Growth growth_ = Growth::Unknown;
+    TerminalSize size_;        // the size last told
+    TerminalSize sizeBefore_;  // the size it had when it was asked to grow
 };
 
 }  // namespace zuba

@@ -101,26 +101,39 @@ bool drawsBlink(Family family) {
 
 // An OSC that a terminal does not know may show as text (the Linux console
 // prints it), so only the terminals known to take OSC 12 get it; tmux takes
-// it and passes the colour on to its own terminal. urxvt 9.30 ignores OSC
-// 112 and keeps the last colour after the game, but without OSC 12 its
-// cursor takes its text colour, in its default colours black on black.
+// it and passes the colour on to its own terminal. urxvt 9.30 takes OSC 12
+// but neither OSC 112 nor, in its default settings, the query of the
+// colour: a colour it was given stays after the game, so it gets none.
 // konsole, mlterm and zutty ignore OSC 12, and mlterm's OSC 112 hides the
-// cursor.
-bool coloursTheCursor(Family family) {
-    return family != Family::Unknown && family != Family::Dumb && family != Family::LinuxConsole &&
-           family != Family::Konsole && family != Family::Mlterm && family != Family::Zutty;
+// cursor. xterm answers the query (OSC 12 ; ?), and the colour it had is
+// set back: OSC 112 would give it the colour of its settings instead, not
+// one that was set before the game.
+TerminalFeatures::CursorColour cursorColourOf(Family family) {
+    switch (family) {
+        case Family::Xterm: return TerminalFeatures::CursorColour::AskedBack;
+        case Family::Kitty:
+        case Family::St:
+        case Family::Alacritty:
+        case Family::Vte:
+        case Family::Tmux: return TerminalFeatures::CursorColour::Reset;
+        default: return TerminalFeatures::CursorColour::Own;
+    }
 }
 
 // mlterm 3.9 ignores OSC 12 in every form (#RRGGBB, rgb:RR/GG/BB, a
 // colour's name), draws its underline in its theme's text colour, black,
 // unseen on the game's black, and after OSC 112 shows no cursor at all, not
 // even at the shell's prompt. zutty 0.14 takes neither OSC 12 nor DECSCUSR:
-// its cursor is always a white block. There the game draws the PC's cursor
-// in its cell, in SGR that every terminal takes. A terminal of no known name
+// its cursor is always a white block. urxvt 9.30, left its own colour,
+// draws its cursor in its text colour, in its default colours black on the
+// game's black. There the game draws the PC's cursor in its cell, in SGR
+// that every terminal takes. A terminal of no known name
 // keeps its own cursor, shaped by DECSCUSR: every xterm-like terminal seen
 // takes that, and a cursor drawn in the cell would cost every typed key two
 // cells more and stand still where the terminal's own blinks.
-bool needsTheCursorDrawn(Family family) { return family == Family::Mlterm || family == Family::Zutty; }
+bool needsTheCursorDrawn(Family family) {
+    return family == Family::Mlterm || family == Family::Zutty || family == Family::Rxvt;
+}
 
 // konsole 22.12 ignores OSC 12 in every form too, but shapes its cursor and
 // draws it in the colour of the text in its cell, as the PC does.
@@ -141,7 +154,7 @@ TerminalFeatures terminalFeatures(const TerminalEnvironment& environment) {
     // black background, though it shows the cells written in it black.
     if (family == Family::Mlterm && features.colours == TerminalFeatures::Colours::TrueColour)
         features.background = TerminalFeatures::Background::Palette256;
-    features.cursorColour = coloursTheCursor(family);
+    features.cursorColour = cursorColourOf(family);
     features.cursorTakesItsCellsColour = cursorTakesItsCellsColour(family);
     return features;
 }

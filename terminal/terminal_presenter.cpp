@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "terminal/control_sequences.hpp"
+#include "terminal/small_terminal_notice.hpp"
 
 namespace zuba {
 
@@ -11,6 +12,8 @@ namespace {
 // How long the end of a run waits at most for the answers to the queries of
 // the start, so that they do not reach the shell after the game.
 constexpr TerminalIo::Micros replyWaitMicroseconds = 200'000;
+
+constexpr std::uint8_t ctrlC = 3;
 
 // Where the game blinks the cells itself, every blinking cell is shown and
 // hidden in step with the clock, as the PC's display blinks them all at once.
@@ -24,6 +27,7 @@ TerminalIo::Micros nextBlinkTurn(TerminalIo::Micros now) {
 TerminalPresenter::TerminalPresenter(TerminalIo& io)
     : io_(io), input_(io), renderer_(io.features(), input_.fromTerminal()), generation_(io.generation()) {
     output_.reserve(std::size_t{16} * 1024);
+    notice_.reserve(256);
 }
 
 bool TerminalPresenter::present(const Screen& screen, CursorLook cursor, Moment /*moment*/) {
@@ -51,10 +55,31 @@ TerminalPresenter::Wake TerminalPresenter::awaitKeys(KeyQueue& keys) {
     return Wake::Stop;
 }
 
-// While the game cannot be shown and keys already wait, no more input is
-// read, so that nothing the terminal sends meanwhile piles up here: only a
-// signal (a new size above all) ends the wait.
-TerminalPresenter::Wake TerminalPresenter::awaitViewChange() {
+// A terminal's keys are read while the notice shows, so that Ctrl-C can end
+// the run, and kept up to a bound, so that nothing piles up; the answers to
+// the start's queries are taken as ever. Keys from a pipe wait in the pipe.
+TerminalPresenter::Wake TerminalPresenter::awaitViewChange(KeyQueue& keys) {
+    if (!input_.fromTerminal()) return sleepUntilViewChange();
+    const std::uint32_t generation = io_.generation();
+    while (io_.generation() == generation) {
+        unseen_.clear();
+        switch (input_.await(unseen_, std::nullopt)) {
+            case KeyInput::Outcome::Ready: break;
+            case KeyInput::Outcome::Suspend: suspend(); return Wake::Ready;
+            case KeyInput::Outcome::EndOfInput:
+            case KeyInput::Outcome::Stop: return Wake::Stop;
+        }
+        takeReplies();
+        while (const std::optional<Key> key = unseen_.pop()) {
+            if (*key == Key::character(ctrlC) || key->kind == Key::Kind::Break) return Wake::Stop;
+            if (keys.size() < keysKeptUnseen) keys.push(*key);
+        }
+    }
+    return Wake::Ready;
+}
+
+// Only a signal, a new size above all, ends the wait.
+TerminalPresenter::Wake TerminalPresenter::sleepUntilViewChange() {
     constexpr Micros anHour = 3'600'000'000;
     switch (io_.sleepUntil(io_.now() + anHour)) {
         case TerminalIo::Input::Stop: return Wake::Stop;
@@ -81,13 +106,12 @@ TerminalPresenter::Wake TerminalPresenter::sleepFor(Micros duration) {
 }
 
 // The answers to the start's queries are read before the end, so that they
-// never reach the shell; keys that come meanwhile stay unread, as at any end.
+// never reach the shell; keys that come meanwhile go unused, as at any end.
 void TerminalPresenter::end(const Screen& screen, CursorLook place) {
     screen_ = &screen;
     cursor_ = place;
     if (begun_ && input_.fromTerminal() && !gone_) {
-        KeyQueue unread;
-        input_.awaitReplies(unread, io_.now() + replyWaitMicroseconds);
+        input_.awaitReplies(io_.now() + replyWaitMicroseconds);
         takeReplies();
     }
     draw(true);
@@ -102,18 +126,28 @@ void TerminalPresenter::draw(bool leaving) {
         renderer_.invalidate();
         generation_ = generation;
     }
-    const bool tooSmall = !showsGame() && !leaving;
+    const TerminalSize size = io_.size();
+    renderer_.noteSize(size);
+    const bool tooSmall = size.rows < screenRows || size.columns < screenColumns;
     if (renderer_.emulatesBlink()) renderer_.setBlinkPhase(blinkShownAt(io_.now()));
     blinking_ = renderer_.emulatesBlink() && !tooSmall && !leaving && hasBlinkingCell(*screen_);
-    if (tooSmall)
-        renderer_.notice(smallTerminalNotice, io_.size().columns, output_);
-    else
+    if (tooSmall) {
+        if (!renderer_.showsNotice()) {
+            notice_.clear();
+            appendSmallTerminalNotice(size, notice_);
+        }
+        renderer_.notice(notice_, size, output_);
+    } else {
         renderer_.frame(*screen_, cursor_, output_);
+    }
     const bool first = !begun_;
     begun_ = true;
     if (!tooSmall) output_.append(beepsPending_, '\a');
     beepsPending_ = 0;
-    if (leaving) renderer_.leave(cursor_, output_);
+    if (leaving) {
+        renderer_.leave(cursor_, output_);
+        renderer_.giveSizeBack(output_);
+    }
     send();
     // The first frame carries the queries about the terminal.
     if (first && input_.fromTerminal()) input_.expectReplies();
@@ -135,6 +169,7 @@ void TerminalPresenter::takeReplies() {
         keyboardProtocolTaken_ = true;
     }
     if (replies.cursorShape) renderer_.rememberCursorShape(*replies.cursorShape);
+    if (replies.cursorColour) renderer_.rememberCursorColour(*replies.cursorColour);
 }
 
 // The terminal is given back while the game is stopped and the whole screen

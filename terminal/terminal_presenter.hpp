@@ -17,7 +17,8 @@ namespace zuba {
 // from the terminal's sequences (or taken byte by byte from a pipe), and the
 // terminal is asked about itself at the start where its answers can be read.
 // A new size or a continue after a stop has the picture drawn afresh; below
-// 80 by 25 a notice stands in for the game until the terminal grows.
+// 80 by 25 a notice stands in for the game until the terminal grows, which
+// it is asked to do once at the start.
 class TerminalPresenter final : public Presenter {
 public:
     explicit TerminalPresenter(TerminalIo& io);
@@ -26,17 +27,19 @@ public:
     void beep() override { ++beepsPending_; }
     bool showsGame() override;
     Wake awaitKeys(KeyQueue& keys) override;
-    void takeWaitingKeys(KeyQueue& keys) override { input_.takeAvailable(keys); }
-    Wake awaitViewChange() override;
+    void discardWaitingKeys() override { input_.discardWaiting(); }
+    Wake awaitViewChange(KeyQueue& keys) override;
     Wake sleepFor(Micros duration) override;
     bool asksForReportKey() const override { return input_.fromTerminal(); }
     void end(const Screen& screen, CursorLook place) override;
 
 private:
-    static constexpr std::string_view smallTerminalNotice =
-        "The game needs a terminal of at least 80 columns and 25 rows.";
+    // Keys typed while the notice shows wait for the game up to this many,
+    // a few screens' worth of typing; the rest are dropped.
+    static constexpr std::size_t keysKeptUnseen = 4096;
 
     void draw(bool leaving);
+    Wake sleepUntilViewChange();
     std::optional<Micros> blinkTurn();
     void takeReplies();
     void suspend();
@@ -47,6 +50,8 @@ private:
     KeyInput input_;
     Renderer renderer_;
     std::string output_;                  // the frame being put together, reused
+    std::string notice_;                  // the notice in place of the game, reused
+    KeyQueue unseen_;                     // the keys of one read while the notice shows
     const Screen* screen_ = nullptr;      // the console's screen, known from the first present on
     CursorLook cursor_;                   // the cursor of the last present
     bool begun_ = false;                  // the first frame has been sent

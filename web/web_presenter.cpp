@@ -48,13 +48,16 @@ bool WebPresenter::present(const Screen& screen, CursorLook cursor, Moment momen
 WebPresenter::Wake WebPresenter::awaitKeys(KeyQueue& keys) {
     if (!lineShown_) page_read_screen();
     page_await_key();
-    takeWaitingKeys(keys);
+    for (int key = page_next_key(); key >= 0; key = page_next_key())
+        keys.push({static_cast<Key::Kind>(key >> 8), static_cast<std::uint8_t>(key & 0xff)});
     return Wake::Ready;
 }
 
-void WebPresenter::takeWaitingKeys(KeyQueue& keys) {
-    for (int key = page_next_key(); key >= 0; key = page_next_key())
-        keys.push({static_cast<Key::Kind>(key >> 8), static_cast<std::uint8_t>(key & 0xff)});
+// The page's queue holds only the key events that came before the game took
+// the processor: none can come while this runs.
+void WebPresenter::discardWaitingKeys() {
+    while (page_next_key() >= 0) {
+    }
 }
 
 // Keys that come meanwhile wait in the page's queue: a pause reads none.

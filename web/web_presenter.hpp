@@ -18,8 +18,8 @@ public:
     // The page scales the screen to the window, so the whole game always shows.
     bool showsGame() override { return true; }
     Wake awaitKeys(KeyQueue& keys) override;
-    void takeWaitingKeys(KeyQueue& keys) override;
-    Wake awaitViewChange() override { return Wake::Ready; }
+    void discardWaitingKeys() override;
+    Wake awaitViewChange(KeyQueue& /*keys*/) override { return Wake::Ready; }
     Wake sleepFor(Micros duration) override;
     bool asksForReportKey() const override { return true; }
     // Leaves the last screen on the page with a way to play again, and never

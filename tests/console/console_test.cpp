@@ -11,6 +11,7 @@
 
 #include "app/front_end.hpp"
 #include "app/game.hpp"
+#include "terminal/terminal_env.hpp"
 #include "tests/support/fake_terminal.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/screen_text.hpp"
@@ -202,6 +203,52 @@ TEST(InputLine, BreakFromAPipeWaitsForNoKey) {
     EXPECT_EQ(rowText(on.console.screen(), 2), "");
 }
 
+struct DiscardCase {
+    const char* name;
+    bool fromTerminal;        // keys and screen a terminal, else pipes
+    std::string_view before;  // what comes before the keys: a terminal's answer to the start's query
+    std::size_t discards;     // a break discards once; a report's key wait once more
+    std::size_t answerBytes;  // what is read for the key that answers the report
+    friend void PrintTo(const DiscardCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DiscardWaitingKeys : public ::testing::TestWithParam<DiscardCase> {};
+
+// A producer that always has more, such as `yes` piped in, cannot keep the
+// discard of a break going, nor fill the memory with keys: it throws away
+// what waited when it began, and the run ends at once.
+TEST_P(DiscardWaitingKeys, DropsNoMoreThanWaitedWhenItBegan) {
+    constexpr std::size_t waiting = 65536;  // what a pipe holds
+    constexpr std::size_t produced = std::size_t{4} << 20;
+    ConsoleOn on(GetParam().fromTerminal, GetParam().fromTerminal);
+    on.terminal.type(GetParam().before);
+    on.terminal.type("ab\x03");
+    on.terminal.produce("y\n", produced, waiting);
+    on.terminal.endInputAfterScript();
+    EXPECT_THROW(on.console.inputLine("? "), RunEnded);
+    EXPECT_EQ(rowText(on.console.screen(), 1), "? ab*Break*");
+    EXPECT_EQ(rowText(on.console.screen(), 2), GetParam().fromTerminal ? "Hit any key to return to system" : "");
+    EXPECT_LE(on.terminal.bytesRead(),
+              GetParam().before.size() + 3 + GetParam().discards * waiting + GetParam().answerBytes);
+    EXPECT_TRUE(on.terminal.restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(, DiscardWaitingKeys,
+                         ::testing::Values(DiscardCase{"FromAPipe", false, "", 1, 0},
+                                           DiscardCase{"FromATerminal", true, "\x1b[?62c", 2, 4096}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The discarded bytes still pass through the decoder: the terminal's answers
+// among them count, and the cursor's shape it reported comes back at the end.
+TEST(DiscardedKeys, TheTerminalsAnswersAmongThemStillCount) {
+    ConsoleOn on;
+    on.terminal.type("ab\x03");
+    on.terminal.type("\x1bP1$r3 q\x1b\\\x1b[?62;22c");
+    on.terminal.type("q", 1000);
+    EXPECT_THROW(on.console.inputLine("? "), RunEnded);
+    EXPECT_NE(on.terminal.written().find("\x1b[3 q"), std::string::npos);
+}
+
 TEST(InputLine, FromAPipeLineFeedsAreIgnoredAndTheEndIsAFailure) {
     ConsoleOn on(false, false);
     on.terminal.type("ab\ncd\r");
@@ -298,6 +345,19 @@ TEST(Snapshots, ATypedLineShowsItsCursorAfterThePrompt) {
     EXPECT_EQ(on.terminal.written(), "{14}? {_}\n\f\n{14}? ab\n\f\n") << "the cursor is hidden once the line is read";
 }
 
+// At a terminal that cannot place the cursor a person reads the screens:
+// plain text, with no marks of colour or cursor.
+TEST(Snapshots, ATerminalThatCannotPlaceTheCursorShowsThemAsPlainText) {
+    FakeTerminal terminal(true, TerminalIo::ScreenKind::PlainTerminal);
+    const std::unique_ptr<Presenter> presenter = presenterFor(terminal);
+    Console console(*presenter, gameConsole);
+    terminal.type("{ab}\r");
+    console.setColor(14);
+    console.inputLine("? ");
+    console.pollKey();
+    EXPECT_EQ(terminal.written(), "? \n\f\n? {ab}\n\f\n");
+}
+
 TEST(Frames, OneWritePerWaitAndNothingWhenNothingChanged) {
     ConsoleOn on;
     on.console.printLine("hello");
@@ -334,6 +394,39 @@ TEST(TerminalReplies, KittyProtocolIsPushedAndTheReportedShapeGivenBack) {
     EXPECT_NE(out.find("\x1b[3 q"), std::string::npos) << "the reported shape comes back";
     EXPECT_NE(out.find("\x1b[<u"), std::string::npos);
     EXPECT_NE(out.find("\x1b[?1036r"), std::string::npos);
+}
+
+// xterm answers the query of the cursor's colour; the answer comes among
+// keys typed meanwhile, which all count, and the colour it told is the one
+// the cursor gets back at the end.
+TEST(TerminalReplies, TheCursorsColourAsTheTerminalToldItComesBack) {
+    ConsoleOn on(true, true, terminalFeatures({.term = "xterm", .xtermVersion = "XTerm(379)"}));
+    on.console.pollKey();
+    EXPECT_NE(on.terminal.written().find("\x1b]12;?\a"), std::string::npos) << "asked with the first frame";
+    on.terminal.type("a\x1b]12;rgb:0000/0000/0000\ab\x1b[?64;1c\r");
+    on.console.setColor(14);
+    EXPECT_EQ(on.console.inputLine("? "), "ab");
+    endTheRun(on.console);
+    const std::string& out = on.terminal.written();
+    const std::size_t coloured = out.find("\x1b]12;#FFFF55\a");
+    EXPECT_NE(coloured, std::string::npos) << "the cursor of the typed line is yellow";
+    EXPECT_NE(out.find("\x1b]12;rgb:0000/0000/0000\a", coloured), std::string::npos) << "and black again";
+    EXPECT_EQ(out.find("\x1b]112\a"), std::string::npos);
+}
+
+// urxvt takes OSC 12 but neither OSC 112 nor the query: its cursor's colour
+// is never touched, and the game draws the cursor in its cell instead.
+TEST(TerminalReplies, AColourThatCouldNotBeGivenBackIsNeverSet) {
+    ConsoleOn on(true, true, terminalFeatures({.term = "rxvt-unicode-256color", .colorterm = "rxvt-xpm"}));
+    on.terminal.type("ab\r");
+    on.console.setColor(14);
+    EXPECT_EQ(on.console.inputLine("? "), "ab");
+    endTheRun(on.console);
+    const std::string& out = on.terminal.written();
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos) << "no OSC at all";
+    testing::VtReplay typing;
+    typing.feed(out.substr(0, out.find("ab")));
+    EXPECT_TRUE(typing.at(1, 3).underlined) << "the cursor drawn in its cell";
 }
 
 TEST(TerminalReplies, TheEndWaitsForTheAnswersSoThatNoneReachesTheShell) {
@@ -384,24 +477,127 @@ TEST(EmulatedBlink, WakesOnlyWhileABlinkingCellShows) {
     EXPECT_EQ(shownAgain.at(2, 1).character, 'b');
 }
 
+// Below 80 by 25 the notice stands in for the game: what the terminal has,
+// what it lacks, and how to leave. Keys typed meanwhile are read and wait
+// for the game: nothing is chosen blind.
 TEST(SmallTerminal, ShowsTheNoticeAndKeepsTheKeysUntilTheGameFits) {
     ConsoleOn on;
     on.terminal.resize({24, 80});
-    on.console.printLine("the game");
+    on.console.printLine("our story");
     on.terminal.type("1");
+    on.terminal.type("2", 10);
+    on.terminal.resize({30, 100}, 20);
     EXPECT_TRUE(on.console.pollKey().empty());
-    EXPECT_TRUE(on.console.pollKey().empty());
-    EXPECT_NE(on.terminal.written().find("The game needs a terminal of at least 80 columns and 25 rows."),
-              std::string::npos);
-    EXPECT_EQ(on.terminal.written().find("the game"), std::string::npos);
-    on.terminal.type("2");
-    EXPECT_TRUE(on.console.pollKey().empty());
-    EXPECT_TRUE(on.terminal.inputLeft()) << "with a key waiting, nothing more is read while the game cannot show";
-    on.terminal.resize({30, 100});
-    EXPECT_EQ(on.console.pollKey(), "1") << "the key waited";
+    testing::VtReplay notice;
+    notice.feed(on.terminal.written());
+    EXPECT_EQ(notice.text(1), "The game needs a terminal of at least 80 columns and 25 rows.");
+    EXPECT_EQ(notice.text(2), "This one has 80 columns and 24 rows: it needs one row more.");
+    EXPECT_EQ(notice.text(3), "Ctrl-C ends the game.");
+    EXPECT_EQ(on.terminal.written().find("our story"), std::string::npos) << "the game is not shown";
+    EXPECT_FALSE(on.terminal.inputLeft()) << "the keys were read while the notice showed";
+    EXPECT_EQ(on.console.pollKey(), "1") << "the keys waited for the game";
     EXPECT_EQ(on.console.pollKey(), "2");
-    EXPECT_NE(on.terminal.written().find("the game"), std::string::npos);
+    EXPECT_NE(on.terminal.written().find("our story"), std::string::npos);
 }
+
+struct BreakCase {
+    const char* name;
+    std::string_view key;
+    bool inATypedLine;
+    friend void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SmallTerminalBreak : public ::testing::TestWithParam<BreakCase> {};
+
+// A break while the notice shows ends the run, as from the game's own
+// waits: the terminal given back, the notice left standing and the cursor
+// below it, no game drawn over it.
+TEST_P(SmallTerminalBreak, EndsTheRunAndLeavesTheNotice) {
+    ConsoleOn on;
+    on.terminal.resize({24, 80});
+    on.console.printLine("our story");
+    on.terminal.type("ab");
+    on.terminal.type(GetParam().key, 10);
+    if (GetParam().inATypedLine)
+        EXPECT_THROW(on.console.inputLine("? "), RunEnded);
+    else
+        EXPECT_THROW(for (;;) on.console.pollKey(), RunEnded);
+    EXPECT_TRUE(on.terminal.restored());
+    testing::VtReplay shown;
+    shown.feed(on.terminal.written());
+    EXPECT_EQ(shown.text(1), "The game needs a terminal of at least 80 columns and 25 rows.");
+    EXPECT_EQ(shown.text(4), "") << "nothing drawn over the notice";
+    EXPECT_EQ(shown.row, 4);
+    EXPECT_EQ(shown.column, 1);
+    EXPECT_TRUE(shown.cursorVisible);
+    EXPECT_EQ(on.terminal.written().find("*Break*"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SmallTerminalBreak,
+                         ::testing::Values(BreakCase{"CtrlCInAKeyPoll", "\x03", false},
+                                           BreakCase{"CtrlCInATypedLine", "\x03", true},
+                                           BreakCase{"CtrlBreak", "\x1b[57362;5u", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keys typed while the game cannot be seen wait up to a bound: memory does
+// not grow with them, and a break after them still ends the run.
+TEST(SmallTerminal, KeepsAFewScreensOfTypingAndDropsTheRest) {
+    constexpr std::size_t kept = 4096;
+    for (const bool thenBreak : {false, true}) {
+        SCOPED_TRACE(thenBreak ? "then Ctrl-C" : "then a larger window");
+        ConsoleOn on;
+        on.terminal.resize({24, 80});
+        on.terminal.type(std::string(10000, 'a'));
+        if (thenBreak) {
+            on.terminal.type("\x03", 10);
+            EXPECT_THROW(for (;;) on.console.pollKey(), RunEnded);
+            continue;
+        }
+        on.terminal.resize({25, 80}, 10);
+        EXPECT_TRUE(on.console.pollKey().empty());
+        std::size_t taken = 0;
+        while (on.console.pollKey() == "a") ++taken;
+        EXPECT_EQ(taken, kept);
+    }
+}
+
+struct GrowCase {
+    const char* name;
+    TerminalSize start;
+    bool grows;                       // the terminal takes the size it is asked for
+    std::vector<TerminalSize> asked;  // the sizes asked for, at the start and at the end
+    std::optional<TerminalSize> laterBySomebody = {};
+    friend void PrintTo(const GrowCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SmallTerminalGrow : public ::testing::TestWithParam<GrowCase> {};
+
+// A terminal smaller than the game is asked once to grow, never to shrink;
+// at the end it is given its size back, where it grew and nobody has
+// changed its size since.
+TEST_P(SmallTerminalGrow, AsksOnceAndGivesTheSizeBack) {
+    ConsoleOn on;
+    on.terminal.resize(GetParam().start);
+    if (GetParam().grows) on.terminal.takeAskedSizes();
+    on.console.printLine("our story");
+    on.terminal.type("1");
+    if (GetParam().laterBySomebody) on.terminal.resize(*GetParam().laterBySomebody, 10);
+    on.terminal.type("2", 20);
+    on.terminal.endInputAfterScript();
+    EXPECT_THROW(for (;;) on.console.pollKey(), RunEnded);
+    EXPECT_EQ(on.terminal.written().find("our story") != std::string::npos, GetParam().grows);
+    EXPECT_EQ(on.terminal.sizesAsked(), GetParam().asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SmallTerminalGrow,
+    ::testing::Values(GrowCase{"OneRowShortGrowsAndShrinksBack", {24, 80}, true, {{25, 80}, {24, 80}}},
+                      GrowCase{"OneRowShortIgnoresIt", {24, 80}, false, {{25, 80}}},
+                      GrowCase{"NarrowAndTallKeepsItsRows", {30, 70}, true, {{30, 80}, {30, 70}}},
+                      GrowCase{"ShortAndWideKeepsItsColumns", {20, 120}, true, {{25, 120}, {20, 120}}},
+                      GrowCase{"LargeEnoughIsNotAsked", {25, 80}, true, {}},
+                      GrowCase{"ResizedBySomebodyAfterIsLeftAlone", {24, 80}, true, {{25, 80}}, TerminalSize{40, 132}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Suspend, GivesTheTerminalBackAndDrawsEverythingAgain) {
     ConsoleOn on;

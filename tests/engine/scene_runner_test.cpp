@@ -65,7 +65,7 @@ static_assert(!sceneTableIsSound(makeSceneTable<2>({storyWithALooseEnd})));
 
 TEST(SceneRunner, RunsAnyTableFromTheSceneItIsGiven) {
     testing::FakeTerminal terminal{false, false};
-    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal)};
+    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal), Marks::Kept};
     Console console{presenter, gameConsole};
     SceneRunner runner{console, tinyTable, second};
     terminal.type("xbz");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,21 @@ TEST_P(SnapshotWriter, ShowsTextColourAndCursor) {
     std::string out = "earlier\n";
     appendSnapshot(screen, GetParam().cursor, out);
     EXPECT_EQ(out, "earlier\n" + GetParam().expectedRows + "\f\n");
+}
+
+// The marks taken out of a record as the manual's sed filter takes them:
+// a doubled brace is one brace, and no mark stands inside one.
+std::string withoutMarks(const std::string& record) {
+    static const std::regex mark("[{]([{])|[{]([0-9]+|_|#)[}]");
+    return std::regex_replace(record, mark, "$1");
+}
+
+TEST_P(SnapshotWriter, WithoutMarksIsTheRecordWithItsMarksTakenOut) {
+    Screen screen;
+    GetParam().draw(screen);
+    std::string plain;
+    appendSnapshot(screen, GetParam().cursor, plain, Marks::LeftOut);
+    EXPECT_EQ(plain, withoutMarks(GetParam().expectedRows + "\f\n"));
 }
 
 const CursorLook hidden{};

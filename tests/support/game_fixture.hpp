@@ -20,7 +20,7 @@ namespace zuba::testing {
 // and whose screen takes snapshots, so that a test can read every screen.
 struct Game {
     FakeTerminal terminal{true, false};
-    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal)};
+    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal), Marks::Kept};
     Console console{presenter, gameConsole};
     SceneRunner runner{console, gameScenes, firstScene};
 

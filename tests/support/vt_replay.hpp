@@ -49,6 +49,12 @@ public:
     }
 
     const Shown& at(int row, int column) const { return grid_[row - 1][column - 1]; }
+    // A row's characters as code page 437 codes, without its trailing blanks.
+    std::string text(int row) const {
+        std::string characters;
+        for (const Shown& cell : grid_[row - 1]) characters += static_cast<char>(cell.character);
+        return characters.substr(0, characters.find_last_not_of(' ') + 1);
+    }
     // Whether a cell has been written or erased since the last forgetTouches().
     bool touched(int row, int column) const { return touched_[row - 1][column - 1]; }
     void forgetTouches() {
@@ -66,14 +72,16 @@ public:
     bool underline = false;
     bool reverse = false;
     bool blackBackground = false;
-    bool synchronized = false;         // inside CSI ? 2026 h
-    int frames = 0;                    // synchronized frames completed
-    char metaSendsEscape = 0;          // the last of 1036 s, h and r
-    std::string keyboardFlags;         // the last kitty keyboard sequence: "?", ">1" or "<"
-    int linuxCursor = -1;              // the last Linux console cursor shape
-    std::vector<std::string> strings;  // DCS strings, such as queries
-    std::string cursorColour;          // "#RRGGBB" from OSC 12; empty: the terminal's own
-    std::string unknown;               // sequences it could not interpret
+    bool synchronized = false;             // inside CSI ? 2026 h
+    int frames = 0;                        // synchronized frames completed
+    char metaSendsEscape = 0;              // the last of 1036 s, h and r
+    std::string keyboardFlags;             // the last kitty keyboard sequence: "?", ">1" or "<"
+    int linuxCursor = -1;                  // the last Linux console cursor shape
+    std::vector<std::string> strings;      // DCS strings, such as queries
+    std::string cursorColour;              // "#RRGGBB" or "rgb:..." from OSC 12; empty: the terminal's own
+    int cursorColourQueries = 0;           // OSC 12 ; ? received
+    std::vector<std::string> windowSizes;  // the sizes asked for by CSI 8 ; rows ; columns t, as "rows;columns"
+    std::string unknown;                   // sequences it could not interpret
 
 private:
     std::size_t control(std::string_view bytes, std::size_t i) {
@@ -114,8 +122,10 @@ private:
             return bytes.size();
         }
         const std::string_view text = bytes.substr(i + 2, end - i - 2);
-        if (text.starts_with("12;#") && text.size() == 10)
+        if ((text.starts_with("12;#") && text.size() == 10) || text.starts_with("12;rgb:"))
             cursorColour = text.substr(3);
+        else if (text == "12;?")
+            ++cursorColourQueries;
         else if (text == "112")
             cursorColour.clear();
         else
@@ -187,6 +197,8 @@ private:
             metaSendsEscape = final;
         } else if (final == 'u' && (params == "?" || params == ">1" || params == "<")) {
             keyboardFlags = params;
+        } else if (final == 't' && params.starts_with("8;")) {
+            windowSizes.emplace_back(params.substr(2));
         } else if (final == 'c' && (params.empty() || params == "?0" || params == "?2" || params == "?4")) {
             if (!params.empty()) linuxCursor = params[1] - '0';
         } else {

@@ -804,6 +804,7 @@ TEST(KeyDecoderReplies, TellTheKittyProtocolTheCursorShapeAndTheLastAnswer) {
         bool keyboardProtocol;
         bool attributes;
         std::optional<int> cursorShape;
+        std::string_view cursorColour = {};
     };
     const ReplyCase cases[] = {
         {"\x1b[?1u", true, false, std::nullopt},
@@ -812,9 +813,15 @@ TEST(KeyDecoderReplies, TellTheKittyProtocolTheCursorShapeAndTheLastAnswer) {
         {"\x1b[?6c", false, true, std::nullopt},  // the Linux console
         {"\x1bP1$r2 q\x1b\\", false, false, 2},   // DECRQSS: steady block
         {"\x1bP1$r4 q\x1b\\", false, false, 4},
-        {"\x1bP0$r\x1b\\", false, false, std::nullopt},     // a request the terminal refused
-        {"\x1bP1$r2 m\x1b\\", false, false, std::nullopt},  // some other setting
-        {"\x1b]11;rgb:0000/0000/0000\x07", false, false, std::nullopt},
+        {"\x1bP0$r\x1b\\", false, false, std::nullopt},                  // a request the terminal refused
+        {"\x1bP1$r2 m\x1b\\", false, false, std::nullopt},               // some other setting
+        {"\x1b]11;rgb:0000/0000/0000\x07", false, false, std::nullopt},  // the background's colour
+        {"\x1b]12;rgb:0000/0000/0000\x07", false, false, std::nullopt, "rgb:0000/0000/0000"},  // xterm
+        {"\x1b]12;rgb:ff/80/0\x1b\\", false, false, std::nullopt, "rgb:ff/80/0"},
+        {"\x1b]12;#000000\x07", false, false, std::nullopt},  // a form that is no report
+        {"\x1b]12;rgb:0000/0000/0000;\x07", false, false, std::nullopt},
+        {"\x1b]12;rgb:0000/00\x1b[A0/0000\x07", false, false, std::nullopt},  // spoilt by an ESC
+        {"\x1b]112;rgb:0000/0000/0000\x07", false, false, std::nullopt},
         {"\x1b[1;5u", false, false, std::nullopt},  // a key, no reply
     };
     for (const ReplyCase& c : cases) {
@@ -824,6 +831,8 @@ TEST(KeyDecoderReplies, TellTheKittyProtocolTheCursorShapeAndTheLastAnswer) {
         EXPECT_EQ(decoder.replies().keyboardProtocol, c.keyboardProtocol) << visible(c.bytes);
         EXPECT_EQ(decoder.replies().attributes, c.attributes) << visible(c.bytes);
         EXPECT_EQ(decoder.replies().cursorShape, c.cursorShape) << visible(c.bytes);
+        const std::optional<ReportedColour>& colour = decoder.replies().cursorColour;
+        EXPECT_EQ(colour ? colour->text() : "", c.cursorColour) << visible(c.bytes);
         if (c.bytes != "\x1b[1;5u") {
             EXPECT_TRUE(keys.empty()) << visible(c.bytes);
         }
@@ -841,10 +850,12 @@ TEST(KeyDecoderReplies, CountOnlyWhileTheQueriesAreOutstanding) {
         bool keyboardProtocol;
         bool attributes;
         std::optional<int> cursorShape;
+        bool cursorColour = false;
     };
     const std::string kitty = "\x1b[?1u";
     const std::string da1 = "\x1b[?62;22c";
     const std::string shape = "\x1bP1$r3 q\x1b\\";
+    const std::string colour = "\x1b]12;rgb:0000/0000/0000\x07";
     const WindowCase cases[] = {
         {"all in one burst", 1000, {{1030, shape + kitty + da1}}, true, true, 3},
         {"each in a read of its own", 1000, {{1010, shape}, {1020, kitty}, {1999, da1}}, true, true, 3},
@@ -852,6 +863,8 @@ TEST(KeyDecoderReplies, CountOnlyWhileTheQueriesAreOutstanding) {
         {"just past the wait", 1000, {{1000 + KeyDecoder::replyWait, kitty}}, false, false, {}},
         {"after the DA1 answer", 1000, {{1010, da1}, {1020, kitty + shape}}, false, true, {}},
         {"a second DA1 after the first", 1000, {{1010, da1}, {9000, "\x1b[?6c"}}, false, true, {}},
+        {"a cursor colour with the others", 1000, {{1010, colour + da1}}, false, true, {}, true},
+        {"a cursor colour typed long after", 1000, {{5000, colour}}, false, false, {}},
     };
     for (const WindowCase& c : cases) {
         KeyDecoder decoder;
@@ -860,6 +873,7 @@ TEST(KeyDecoderReplies, CountOnlyWhileTheQueriesAreOutstanding) {
         EXPECT_EQ(decoder.replies().keyboardProtocol, c.keyboardProtocol) << c.name;
         EXPECT_EQ(decoder.replies().attributes, c.attributes) << c.name;
         EXPECT_EQ(decoder.replies().cursorShape, c.cursorShape) << c.name;
+        EXPECT_EQ(decoder.replies().cursorColour.has_value(), c.cursorColour) << c.name;
     }
 }
 
@@ -874,6 +888,34 @@ TEST(KeyDecoderReplies, TakeOnlyACursorShapeFromZeroToSix) {
         decoder.expectReplies(0);
         EXPECT_EQ(feed(decoder, "\x1bP1$r" + digits + " q\x1b\\", 10), Keys{}) << digits;
         EXPECT_EQ(decoder.replies().cursorShape, shape) << "shape " << digits;
+    }
+}
+
+// Only a colour in the form that a terminal reports ever goes back to it.
+TEST(ReportedColour, TakesRgbWithOneToFourHexDigitsInEachOfThreeChannels) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"rgb:0000/0000/0000", true},
+        {"rgb:f/ff/fff", true},
+        {"rgb:FFFF/aBcD/09", true},
+        {"rgb:00000/0/0", false},
+        {"rgb:0/0", false},
+        {"rgb:0/0/0/0", false},
+        {"rgb:/0/0", false},
+        {"rgb:0/0/", false},
+        {"rgb:g/0/0", false},
+        {"#000000", false},
+        {"rgba:0/0/0/0", false},
+        {"rgb:0/0/0\x07", false},
+        {"", false},
+        {"rgb:", false},
+        {"rgb:0 /0/0", false},
+    };
+    for (const auto& [text, valid] : cases) {
+        const std::optional<ReportedColour> colour = ReportedColour::parse(text);
+        EXPECT_EQ(colour.has_value(), valid) << visible(std::string(text));
+        if (colour) {
+            EXPECT_EQ(colour->text(), text);
+        }
     }
 }
 

@@ -757,21 +757,6 @@ TEST(EndToEndStop, TerminalBackWhileStoppedAndTheScreenRedrawnOnContinue) {
     EXPECT_TRUE(tmux.waitForRow(6, prankCallsGameOverRow)) << "keys work again";
 }
 
-// A terminal that cannot place the cursor gets the plain record of screens,
-// with its marks of colour and cursor.
-TEST(EndToEndDumbTerminal, GetsThePlainRecord) {
-    constexpr std::string_view titleRecordRow = "    {1}This is ZUBA VERSION 1.0";
-    constexpr std::string_view namePromptRecordRow = "   {2}your name : {_}";
-    GameInTmux game(Start::AtOnce, Colours::Dumb);
-    const Tmux& tmux = game.tmux();
-    EXPECT_TRUE(tmux.waitUntil("the title as plain text",
-                               [&] { return tmux.capture().shown().find(titleRecordRow) != std::string::npos; }));
-    EXPECT_EQ(tmux.captureEscaped().find("\x1b[3"), std::string::npos) << "no colours";
-    tmux.press({"x"});
-    EXPECT_TRUE(tmux.waitUntil("the name prompt as plain text",
-                               [&] { return tmux.capture().shown().find(namePromptRecordRow) != std::string::npos; }));
-}
-
 // Thousands of keys typed into the terminal in one burst, while the game
 // draws: every one is taken, once and in order, so the record of screens is
 // the same as when the same keys come from a pipe.

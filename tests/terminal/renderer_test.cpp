@@ -16,6 +16,7 @@ using Colours = TerminalFeatures::Colours;
 using Cursor = TerminalFeatures::Cursor;
 using Blink = TerminalFeatures::Blink;
 using Background = TerminalFeatures::Background;
+using CursorColour = TerminalFeatures::CursorColour;
 
 std::string visible(std::string_view bytes) {
     std::string out;
@@ -311,7 +312,7 @@ TEST(Renderer, NoticeReplacesThePictureAndTheGameComesBackWhole) {
     screen.printLine("game");
     r.frame(screen);
     std::string out;
-    r.renderer.notice("much too small", 9, out);
+    r.renderer.notice("much too small", {.rows = 20, .columns = 9}, out);
     r.vt.feed(out);
     EXPECT_EQ(r.vt.at(1, 1).character, 'm');
     EXPECT_EQ(r.vt.at(1, 8).character, 'o');
@@ -319,7 +320,7 @@ TEST(Renderer, NoticeReplacesThePictureAndTheGameComesBackWhole) {
     EXPECT_EQ(r.vt.at(2, 1).character, 's') << "broken at a blank to fit";
     EXPECT_EQ(r.vt.at(2, 5).character, 'l');
     out.clear();
-    r.renderer.notice("much too small", 9, out);
+    r.renderer.notice("much too small", {.rows = 20, .columns = 9}, out);
     EXPECT_EQ(out, "") << "shown once";
     r.frame(screen);
     expectShows(r.vt, screen, r.all);
@@ -327,7 +328,7 @@ TEST(Renderer, NoticeReplacesThePictureAndTheGameComesBackWhole) {
 
 // The PC draws the cursor in the colour of the text being typed.
 TEST(Renderer, CursorTakesTheTypedTextsColourOnlyWhenItChanges) {
-    Rendering r({.cursorColour = true});
+    Rendering r({.cursorColour = CursorColour::Reset});
     Screen screen;
     r.frame(screen);
     EXPECT_EQ(r.vt.cursorColour, "") << "a hidden cursor is not coloured";
@@ -344,8 +345,85 @@ TEST(Renderer, CursorTakesTheTypedTextsColourOnlyWhenItChanges) {
     EXPECT_EQ(r.vt.unknown, "");
 }
 
+// Where the terminal answers the query of its cursor's colour, the colour
+// it reported is set again at the end; where no answer came, OSC 112.
+TEST(Renderer, TheCursorsColourAskedForAtTheStartIsSetBackAtTheEnd) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "not answered");
+        Rendering r({.cursorColour = CursorColour::AskedBack});
+        Screen screen;
+        const std::string first = r.frame(screen);
+        EXPECT_EQ(r.vt.cursorColourQueries, 1);
+        EXPECT_LT(first.find("\x1b]12;?\a"), first.find("\x1b[c")) << "asked before DA1, the last answer";
+        if (answered) r.renderer.rememberCursorColour(*ReportedColour::parse("rgb:0000/cdcd/0000"));
+        r.frame(screen, {CursorLook::Shape::Underline, 1, 1, 14});
+        EXPECT_EQ(r.vt.cursorColour, "#FFFF55");
+        r.leave({});
+        EXPECT_EQ(r.vt.cursorColour, answered ? "rgb:0000/cdcd/0000" : "") << visible(r.all);
+        EXPECT_EQ(r.all.find("\x1b]112\a") == std::string::npos, answered) << visible(r.all);
+        r.frame(screen);
+        EXPECT_EQ(r.vt.cursorColourQueries, 1) << "asked once";
+        EXPECT_EQ(r.vt.unknown, "");
+    }
+}
+
+// Where the terminal is not asked, a report is somebody's typing: OSC 112.
+TEST(Renderer, AReportedColourCountsOnlyWhereItWasAskedFor) {
+    Rendering r({.cursorColour = CursorColour::Reset});
+    Screen screen;
+    r.frame(screen);
+    EXPECT_EQ(r.vt.cursorColourQueries, 0);
+    r.renderer.rememberCursorColour(*ReportedColour::parse("rgb:0000/0000/0000"));
+    r.frame(screen, {CursorLook::Shape::Underline, 1, 1, 14});
+    r.leave({});
+    EXPECT_EQ(r.vt.cursorColour, "");
+    EXPECT_NE(r.all.find("\x1b]112\a"), std::string::npos);
+}
+
+TEST(Renderer, TheEmergencyRestoreSetsTheReportedColourBack) {
+    Renderer renderer({.cursorColour = CursorColour::AskedBack});
+    Screen screen;
+    std::string out;
+    renderer.frame(screen, {CursorLook::Shape::Underline, 1, 1, 7}, out);
+    const std::uint32_t before = renderer.modesVersion();
+    renderer.rememberCursorColour(*ReportedColour::parse("rgb:ffff/0/0"));
+    EXPECT_NE(renderer.modesVersion(), before) << "the emergency restore must be made again";
+    std::string undone;
+    renderer.appendModesUndone(undone);
+    EXPECT_NE(undone.find("\x1b]12;rgb:ffff/0/0\a"), std::string::npos) << visible(undone);
+    EXPECT_EQ(undone.find("\x1b]112\a"), std::string::npos) << visible(undone);
+}
+
+// A terminal that grew for the game is given its size back even by a
+// program that dies of a signal, unless somebody changed the size since.
+TEST(Renderer, TheEmergencyRestoreGivesTheSizeBackWhileTheGameHasTheOneItAskedFor) {
+    Renderer renderer;
+    Screen screen;
+    std::string out;
+    const auto undone = [&] {
+        std::string bytes;
+        renderer.appendModesUndone(bytes);
+        return bytes;
+    };
+    renderer.noteSize({24, 80});
+    renderer.notice("small", {24, 80}, out);
+    EXPECT_NE(out.find("\x1b[8;25;80t"), std::string::npos) << visible(out);
+    EXPECT_EQ(undone().find("\x1b[8;"), std::string::npos) << "it has not grown yet";
+    std::uint32_t version = renderer.modesVersion();
+    renderer.noteSize({25, 80});
+    EXPECT_NE(renderer.modesVersion(), version);
+    EXPECT_NE(undone().find("\x1b[8;24;80t"), std::string::npos) << visible(undone());
+    version = renderer.modesVersion();
+    renderer.noteSize({30, 100});
+    EXPECT_NE(renderer.modesVersion(), version);
+    EXPECT_EQ(undone().find("\x1b[8;"), std::string::npos) << "the size is somebody else's now";
+    out.clear();
+    renderer.giveSizeBack(out);
+    EXPECT_EQ(out, "");
+}
+
 TEST(Renderer, TheEmergencyRestoreGivesTheCursorsColourBackOnceItWasSet) {
-    Renderer renderer({.cursorColour = true});
+    Renderer renderer({.cursorColour = CursorColour::Reset});
     Screen screen;
     std::string out;
     renderer.frame(screen, {}, out);

@@ -10,12 +10,14 @@ namespace zuba {
 std::ostream& operator<<(std::ostream& out, const TerminalFeatures& features) {
     constexpr const char* colours[] = {"basic", "256", "direct"};
     constexpr const char* cursors[] = {"DECSCUSR", "Linux", "in its cell"};
+    constexpr const char* cursorColours[] = {"its own", "by OSC 12, OSC 112 at the end",
+                                             "by OSC 12, asked for and set back at the end"};
     return out << "{colours " << colours[static_cast<int>(features.colours)] << ", cursor "
                << cursors[static_cast<int>(features.cursor)] << ", blink "
                << (features.blink == TerminalFeatures::Blink::Emulated ? "emulated" : "SGR 5") << ", background "
                << (features.background == TerminalFeatures::Background::Palette256 ? "48;5;16" : "as the colours")
-               << ", OSC 12 " << (features.cursorColour ? "yes" : "no") << ", cursor in its cell's colour "
-               << (features.cursorTakesItsCellsColour ? "yes" : "no") << "}";
+               << ", cursor colour " << cursorColours[static_cast<int>(features.cursorColour)]
+               << ", cursor in its cell's colour " << (features.cursorTakesItsCellsColour ? "yes" : "no") << "}";
 }
 
 namespace {
@@ -24,6 +26,7 @@ using Colours = TerminalFeatures::Colours;
 using Blink = TerminalFeatures::Blink;
 using Background = TerminalFeatures::Background;
 using Cursor = TerminalFeatures::Cursor;
+using CursorColour = TerminalFeatures::CursorColour;
 
 constexpr std::string_view insideTmux = "/tmp/tmux-1000/default,2718,0";
 
@@ -43,20 +46,20 @@ struct Seen {
 const Seen seen[] = {
     {"xterm 379",
      {.term = "xterm", .xtermVersion = "XTerm(379)"},
-     {.colours = Colours::TrueColour, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .cursorColour = CursorColour::AskedBack}},
     {"xterm before patch 331, which has no direct colour",
      {.term = "xterm", .xtermVersion = "XTerm(330)"},
-     {.colours = Colours::Basic, .cursorColour = true}},
+     {.colours = Colours::Basic, .cursorColour = CursorColour::AskedBack}},
     {"xterm of another build, its X libraries named before the patch",
      {.term = "xterm-256color", .xtermVersion = "X.Org 7.7.0(379)"},
-     {.colours = Colours::TrueColour, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .cursorColour = CursorColour::AskedBack}},
     {"rxvt-unicode 9.30",
      {.term = "rxvt-unicode-256color", .colorterm = "rxvt-xpm"},
-     {.colours = Colours::Palette256, .blink = Blink::Emulated, .cursorColour = true}},
+     {.colours = Colours::Palette256, .cursor = Cursor::InCell, .blink = Blink::Emulated}},
     {"kitty 0.26.5",
      {.term = "xterm-kitty", .colorterm = "truecolor", .kittyWindowId = "1"},
-     {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
-    {"st 0.9", {.term = "st-256color"}, {.colours = Colours::Palette256, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = CursorColour::Reset}},
+    {"st 0.9", {.term = "st-256color"}, {.colours = Colours::Palette256, .cursorColour = CursorColour::Reset}},
     {"mlterm 3.9.0, TERM from Debian's settings for it",
      {.term = "mlterm", .mlterm = "3.9.0"},
      {.colours = Colours::TrueColour, .cursor = Cursor::InCell, .background = Background::Palette256}},
@@ -71,37 +74,37 @@ const Seen seen[] = {
      {.colours = Colours::Palette256}},
     {"alacritty 0.11.0",
      {.term = "alacritty", .colorterm = "truecolor", .alacrittyWindowId = "94717535583232"},
-     {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = CursorColour::Reset}},
     {"alacritty 0.11.0 where its terminfo is missing",
      {.term = "xterm-256color", .colorterm = "truecolor", .alacrittyWindowId = "94717535583232"},
-     {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = CursorColour::Reset}},
     {"konsole 22.12.3",
      {.term = "xterm-256color", .konsoleVersion = "221203"},
      {.colours = Colours::TrueColour, .cursorTakesItsCellsColour = true}},
     {"gnome-terminal 3.46.8 on VTE 0.70.6",
      {.term = "xterm-256color", .colorterm = "truecolor", .vteVersion = "7006"},
-     {.colours = Colours::TrueColour, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .cursorColour = CursorColour::Reset}},
     {"a VTE terminal before 0.36, which has no direct colour",
      {.term = "xterm-256color", .vteVersion = "3405"},
-     {.colours = Colours::Palette256, .cursorColour = true}},
+     {.colours = Colours::Palette256, .cursorColour = CursorColour::Reset}},
     {"tmux 3.3a with its default TERM",
      {.term = "screen", .tmux = insideTmux},
-     {.colours = Colours::Basic, .cursorColour = true}},
+     {.colours = Colours::Basic, .cursorColour = CursorColour::Reset}},
     {"tmux 3.3a with a 256-colour TERM",
      {.term = "tmux-256color", .tmux = insideTmux},
-     {.colours = Colours::Palette256, .cursorColour = true}},
+     {.colours = Colours::Palette256, .cursorColour = CursorColour::Reset}},
     {"tmux 3.3a started in xterm, whose variable it keeps",
      {.term = "screen-256color", .xtermVersion = "XTerm(379)", .tmux = insideTmux},
-     {.colours = Colours::Palette256, .cursorColour = true}},
+     {.colours = Colours::Palette256, .cursorColour = CursorColour::Reset}},
     {"tmux 3.3a started in kitty, whose variables it keeps",
      {.term = "tmux-256color", .kittyWindowId = "1", .tmux = insideTmux},
-     {.colours = Colours::Palette256, .cursorColour = true}},
+     {.colours = Colours::Palette256, .cursorColour = CursorColour::Reset}},
     {"a program run in tmux with TERM set to xterm",
      {.term = "xterm", .vteVersion = "7006", .tmux = insideTmux},
-     {.colours = Colours::Basic, .cursorColour = true}},
+     {.colours = Colours::Basic, .cursorColour = CursorColour::Reset}},
     {"a login over ssh from tmux, TERM its only sign",
      {.term = "tmux-256color"},
-     {.colours = Colours::Palette256, .cursorColour = true}},
+     {.colours = Colours::Palette256, .cursorColour = CursorColour::Reset}},
     {"the Linux console",
      {.term = "linux"},
      {.colours = Colours::Basic, .cursor = Cursor::LinuxConsole, .blink = Blink::Emulated}},
@@ -118,7 +121,7 @@ const Seen seen[] = {
      {.colours = Colours::Palette256}},
     {"xterm started in kitty, whose variables it keeps",
      {.term = "xterm", .colorterm = "truecolor", .xtermVersion = "XTerm(379)", .kittyWindowId = "1"},
-     {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = true}},
+     {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = CursorColour::Reset}},
 };
 
 TEST(TerminalEnvironment, TellsWhatEachTerminalCanShow) {
@@ -138,7 +141,7 @@ TEST(TerminalEnvironment, NoOscWhereItWouldShowAsText) {
                                                             .alacrittyWindowId = "1",
                                                             .mlterm = "3.9.0",
                                                             .tmux = insideTmux});
-        EXPECT_FALSE(features.cursorColour) << "TERM=" << term;
+        EXPECT_EQ(features.cursorColour, CursorColour::Own) << "TERM=" << term;
     }
 }
 
