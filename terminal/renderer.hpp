@@ -6,15 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/blink.hpp"
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
 #include "console/terminal_io.hpp"
 #include "terminal/control_sequences.hpp"
 
 namespace zuba {
-
-// The PC's text blinks 229 ms shown and 229 ms hidden.
-inline constexpr std::int64_t blinkPhaseMicroseconds = 229'000;
 
 // Whether a cell shows a character in a blinking colour: only then does a
 // blink that the game draws itself need the time to pass.

@@ -12,13 +12,6 @@ namespace {
 // the start, so that they do not reach the shell after the game.
 constexpr TerminalIo::Micros replyWaitMicroseconds = 200'000;
 
-// Where the game blinks the cells itself, every blinking cell is shown and
-// hidden in step with the clock, as the PC's display blinks them all at once.
-bool blinkShownAt(TerminalIo::Micros now) { return now / blinkPhaseMicroseconds % 2 == 0; }
-TerminalIo::Micros nextBlinkTurn(TerminalIo::Micros now) {
-    return (now / blinkPhaseMicroseconds + 1) * blinkPhaseMicroseconds;
-}
-
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(TerminalIo& io)
