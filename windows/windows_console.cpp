@@ -53,13 +53,17 @@ struct Shared {
 Shared shared;
 
 // GetConsoleScreenBufferInfoEx gives the window's right and bottom edges as
-// the last cell inside; SetConsoleScreenBufferInfoEx takes them as the first
-// outside, so the window shrinks by a row and a column unless they are
-// widened first.
-void setScreenInfo(HANDLE screen, CONSOLE_SCREEN_BUFFER_INFOEX info) {
-    ++info.srWindow.Right;
-    ++info.srWindow.Bottom;
-    SetConsoleScreenBufferInfoEx(screen, &info);
+// the last cell inside; Windows' SetConsoleScreenBufferInfoEx takes them as
+// the first outside, so the window shrinks by a row and a column unless they
+// are widened first. wine takes them as it gives them, and refuses a window
+// so widened that it passes the buffer's edge.
+void setScreenInfo(HANDLE screen, const CONSOLE_SCREEN_BUFFER_INFOEX& info) {
+    CONSOLE_SCREEN_BUFFER_INFOEX widened = info;
+    ++widened.srWindow.Right;
+    ++widened.srWindow.Bottom;
+    if (SetConsoleScreenBufferInfoEx(screen, &widened)) return;
+    CONSOLE_SCREEN_BUFFER_INFOEX asGiven = info;
+    SetConsoleScreenBufferInfoEx(screen, &asGiven);
 }
 
 COLORREF colourRef(palette::Rgb rgb) { return RGB(rgb.r, rgb.g, rgb.b); }
@@ -275,7 +279,10 @@ void WindowsConsole::takeScreen() {
         noticeWindow();
         return;
     }
-    // A screen of the game's own, 80 by 25 where the console allows, in the PC's colours.
+    // A screen of the game's own, 80 by 25 where the console allows, in the PC's colours. The
+    // console's own cursor is hidden first: wine's console keeps drawing it after the switch.
+    const CONSOLE_CURSOR_INFO hidden{underlineCursorSize, FALSE};
+    SetConsoleCursorInfo(screen_, &hidden);
     HANDLE own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                            nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (own != INVALID_HANDLE_VALUE) {
@@ -300,7 +307,6 @@ void WindowsConsole::takeScreen() {
         for (std::size_t c = 0; c < palette::vga.size(); ++c) info.ColorTable[c] = colourRef(palette::vga[c]);
         setScreenInfo(screen_, info);
     }
-    const CONSOLE_CURSOR_INFO hidden{underlineCursorSize, FALSE};
     SetConsoleCursorInfo(screen_, &hidden);
     noticeWindow();
 }

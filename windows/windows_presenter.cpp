@@ -27,6 +27,12 @@ std::string countOf(int count, std::string_view one, std::string_view many) {
 
 bool breaksTheRun(Key key) { return key == Key::character(3) || key.kind == Key::Kind::Break; }
 
+bool sameCells(const Screen& a, const Screen& b) {
+    for (int r = 1; r <= screenRows; ++r)
+        if (a.row(r) != b.row(r)) return false;
+    return true;
+}
+
 }  // namespace
 
 WindowsPresenter::WindowsPresenter(ConsoleIo& console, std::unique_ptr<KeySource> keys)
@@ -48,6 +54,7 @@ std::string WindowsPresenter::noticeFor(TerminalSize size) {
 
 bool WindowsPresenter::present(const Screen& screen, CursorLook cursor, Moment /*moment*/) {
     lastWaitTookKey_ = false;
+    presented_ = screen;
     screen_ = &screen;
     cursor_ = cursor;
     draw(false);
@@ -126,14 +133,15 @@ WindowsPresenter::Wake WindowsPresenter::sleepFor(Micros duration) {
 }
 
 // A window that closes with the game keeps its last screen until a key is
-// pressed, unless the run's last wait was for a key already (the report's
-// "Hit any key to return to system"); keys pressed before the end do not
-// close it.
+// pressed, unless that screen was shown already when the run's last key came
+// (the report's "Hit any key to return to system"); keys pressed before the
+// end do not close it.
 void WindowsPresenter::end(const Screen& screen, CursorLook place) {
     screen_ = &screen;
     cursor_ = place;
     draw(true);
-    if (console_.ownsWindow() && console_.keysFromConsole() && !stopped_ && !lastWaitTookKey_ && !gone_)
+    const bool lastScreenSeen = lastWaitTookKey_ && sameCells(presented_, screen);
+    if (console_.ownsWindow() && console_.keysFromConsole() && !stopped_ && !lastScreenSeen && !gone_)
         awaitKeyToClose();
     console_.restore();
 }

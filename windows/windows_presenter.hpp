@@ -65,6 +65,7 @@ private:
     KeyQueue incoming_;                         // keys just read
     KeyQueue held_;                             // keys kept for the console's queue
     const Screen* screen_ = nullptr;            // the console's screen, known from the first present on
+    Screen presented_;                          // the screen as the last present showed it
     CursorLook cursor_;                         // the cursor of the last present
     std::uint32_t generation_ = 0;              // the console's picture generation that the drawing knows
     std::uint32_t modesVersion_ = 0;            // the renderer's modes that the emergency restore knows

@@ -236,6 +236,18 @@ TEST(WindowsOwnWindow, TheLastScreenStaysUntilAKeyIsPressed) {
     EXPECT_TRUE(on.windows.inputLeft()) << "c was not read";
 }
 
+TEST(WindowsOwnWindow, AScreenDrawnAfterTheLastKeyIsShownUntilTheNextOne) {
+    ConsoleOn on;
+    on.windows.setOwnsWindow(true);
+    on.windows.press(typed(u'e'));
+    on.windows.press(typed(u'x'), 5000);
+    EXPECT_EQ(on.console->pollKey(), "e");
+    on.console->printLine("SOLOOOOOONGGG");
+    EXPECT_TRUE(runEnds([&] { on.console->endProgram(); }));
+    EXPECT_EQ(on.windows.now(), 5'000'000) << "the farewell, drawn after e, waited for x";
+    EXPECT_FALSE(on.windows.inputLeft());
+}
+
 TEST(WindowsOwnWindow, AConsoleOfOthersIsGivenBackAtOnce) {
     ConsoleOn on;
     on.windows.press(typed(u'b'), 5000);
