@@ -12,9 +12,9 @@ namespace zuba {
 struct KeyRecord {
     bool keyDown = true;
     std::uint16_t repeatCount = 1;
-    std::uint16_t virtualKey = 0;  // VK_*: which key, by the layout's name for it
-    std::uint16_t scanCode = 0;    // where the key sits, as the PC numbers it
-    char16_t character = 0;        // the UTF-16 unit typed, 0 where none
+    std::uint16_t virtualKey = 0;   // VK_*: which key, by the layout's name for it
+    std::uint16_t scanCode = 0;     // where the key sits, as the PC numbers it
+    char16_t character = 0;         // the UTF-16 unit typed, 0 where none
     std::uint32_t controlKeys = 0;  // the control-key state, bits of `controlKey`
 };
 
@@ -49,7 +49,7 @@ inline constexpr std::uint16_t down = 0x28;
 inline constexpr std::uint16_t printScreen = 0x2C;
 inline constexpr std::uint16_t insert = 0x2D;
 inline constexpr std::uint16_t del = 0x2E;
-inline constexpr std::uint16_t digit0 = 0x30;  // '0' to '9'
+inline constexpr std::uint16_t digit0 = 0x30;   // '0' to '9'
 inline constexpr std::uint16_t letterA = 0x41;  // 'A' to 'Z'
 inline constexpr std::uint16_t numpad0 = 0x60;  // the keypad's 0 to 9 with Num Lock
 inline constexpr std::uint16_t multiply = 0x6A;

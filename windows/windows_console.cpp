@@ -33,8 +33,8 @@ struct Shared {
     // The console as it was before the run, given back once.
     std::atomic<bool> taken{false};
     HANDLE input = nullptr;
-    HANDLE output = nullptr;       // the console's own screen
-    HANDLE ownScreen = nullptr;    // the game's screen, where it draws cells
+    HANDLE output = nullptr;     // the console's own screen
+    HANDLE ownScreen = nullptr;  // the game's screen, where it draws cells
     bool inputModeSaved = false;
     DWORD inputMode = 0;
     bool screenSaved = false;
@@ -105,7 +105,8 @@ void copyLastPicture(HANDLE from, HANDLE to) {
     SMALL_RECT into{0, top, static_cast<SHORT>(std::min<SHORT>(79, theirs.dwSize.X - 1)),
                     static_cast<SHORT>(top + rows - 1)};
     WriteConsoleOutputW(to, &picture[0][0], {80, 25}, {0, 0}, &into);
-    const SHORT cursorRow = std::min<SHORT>(static_cast<SHORT>(top + own.dwCursorPosition.Y), theirs.dwCursorPosition.Y);
+    const SHORT cursorRow =
+        std::min<SHORT>(static_cast<SHORT>(top + own.dwCursorPosition.Y), theirs.dwCursorPosition.Y);
     SetConsoleCursorPosition(to, {own.dwCursorPosition.X, cursorRow});
 }
 
@@ -219,8 +220,8 @@ bool interpretsVt() {
 }
 
 KeyRecord keyRecordOf(const KEY_EVENT_RECORD& key) {
-    return KeyRecord{key.bKeyDown != FALSE,   key.wRepeatCount,   key.wVirtualKeyCode, key.wVirtualScanCode,
-                     key.uChar.UnicodeChar, key.dwControlKeyState};
+    return KeyRecord{key.bKeyDown != FALSE, key.wRepeatCount,      key.wVirtualKeyCode,
+                     key.wVirtualScanCode,  key.uChar.UnicodeChar, key.dwControlKeyState};
 }
 
 // Ctrl-C and Ctrl-Break that came as events are keys like the ones that come as records.
@@ -283,8 +284,8 @@ void WindowsConsole::takeScreen() {
     // console's own cursor is hidden first: wine's console keeps drawing it after the switch.
     const CONSOLE_CURSOR_INFO hidden{underlineCursorSize, FALSE};
     SetConsoleCursorInfo(screen_, &hidden);
-    HANDLE own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    HANDLE own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (own != INVALID_HANDLE_VALUE) {
         CONSOLE_SCREEN_BUFFER_INFOEX info = shared.info;
         info.dwSize = {screenColumns, screenRows};

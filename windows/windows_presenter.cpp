@@ -48,8 +48,8 @@ std::string WindowsPresenter::noticeFor(TerminalSize size) {
     if (columnsShort > 0 && rowsShort > 0) missing += " and ";
     if (rowsShort > 0) missing += countOf(rowsShort, "row", "rows");
     return "The game needs a console of at least 80 columns and 25 rows. This one has " +
-           countOf(size.columns, "column", "columns") + " and " + countOf(size.rows, "row", "rows") +
-           ": make it " + missing + " larger. Ctrl-C ends the game.";
+           countOf(size.columns, "column", "columns") + " and " + countOf(size.rows, "row", "rows") + ": make it " +
+           missing + " larger. Ctrl-C ends the game.";
 }
 
 bool WindowsPresenter::present(const Screen& screen, CursorLook cursor, Moment /*moment*/) {

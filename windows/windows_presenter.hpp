@@ -56,10 +56,10 @@ private:
 
     ConsoleIo& console_;
     std::unique_ptr<KeySource> keys_;
-    Renderer renderer_;               // the VT drawing
-    std::string output_;              // the VT frame being put together, reused
-    ConsolePicture wanted_{};         // the cells' drawing: what the console is to show
-    ConsolePicture shown_{};          // and what it shows, valid once pictureKnown_
+    Renderer renderer_;        // the VT drawing
+    std::string output_;       // the VT frame being put together, reused
+    ConsolePicture wanted_{};  // the cells' drawing: what the console is to show
+    ConsolePicture shown_{};   // and what it shows, valid once pictureKnown_
     bool pictureKnown_ = false;
     std::optional<ConsoleCursor> cursorShown_;  // the cursor as last set; none: unknown
     KeyQueue incoming_;                         // keys just read
