@@ -79,6 +79,7 @@ public:
         if (next == forever) return {Wait::Stop, 0};  // nothing would ever come: a test without an end
         now_ = std::max(now_, next);
         if (closing()) return {Wait::Stop, 0};
+        takeResizes();  // a new size comes among the records, and is read with them
         std::size_t count = 0;
         while (count < records.size() && !arrivals_.empty() && arrivals_.front().at <= now_) {
             records[count++] = arrivals_.front().record;

@@ -302,15 +302,20 @@ TEST(WindowsSmall, TheNoticeTellsTheSizeAndWhatIsMissing) {
               "The game needs a console of at least 80 columns and 25 rows. This one has 79 columns and 20 rows: "
               "make it one column and 5 rows larger. Ctrl-C ends the game.");
     ConsoleOn on;
+    on.windows.setOwnsWindow(true);
     on.windows.resize({20, 40});
     on.windows.press(typed(u'x'), 10);
     on.windows.press(ctrlC(), 20);
+    on.windows.resize({25, 80}, 1000);
+    on.windows.press(typed(u'y'), 2000);
     EXPECT_TRUE(runEnds([&] {
         for (;;) on.console->pollKey();
     }));
     EXPECT_EQ(on.windows.rowText(1), u16("The game needs a console of at least 80"));
     EXPECT_EQ(on.windows.rowText(2), u16("columns and 25 rows. This one has 40"));
-    EXPECT_TRUE(on.windows.restored()) << "Ctrl-C ended the run";
+    EXPECT_TRUE(on.windows.restored());
+    EXPECT_EQ(on.windows.now(), 20'000) << "Ctrl-C ended the run at once";
+    EXPECT_TRUE(on.windows.inputLeft()) << "with no key awaited after it, though the game had its window";
 }
 
 TEST(WindowsLarge, ALargerConsoleShowsTheGameAtItsTopLeft) {
