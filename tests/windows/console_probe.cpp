@@ -17,8 +17,9 @@
 //
 // It sets no mode and ignores Ctrl-C and Ctrl-Break while attached; it exits
 // with status 1 where no such program runs or its console cannot be read.
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
