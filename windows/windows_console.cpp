@@ -38,6 +38,7 @@ struct Shared {
     bool inputModeSaved = false;
     DWORD inputMode = 0;
     bool screenSaved = false;
+    bool screenInfoChanged = false;  // the game set a screen's size or colours, which may reach the console's own
     DWORD outputMode = 0;
     CONSOLE_SCREEN_BUFFER_INFOEX info{};
     CONSOLE_CURSOR_INFO cursor{};
@@ -86,7 +87,7 @@ bool isBlankRow(const CHAR_INFO* row) {
 // when the console shows its own screen again; the cursor stands where the
 // game's stood, below it.
 void copyLastPicture(HANDLE from, HANDLE to) {
-    static CHAR_INFO picture[25][80];
+    CHAR_INFO picture[25][80];
     SMALL_RECT area{0, 0, 79, 24};
     CONSOLE_SCREEN_BUFFER_INFO own{};
     if (!GetConsoleScreenBufferInfo(from, &own) || !ReadConsoleOutputW(from, &picture[0][0], {80, 25}, {0, 0}, &area))
@@ -110,6 +111,17 @@ void copyLastPicture(HANDLE from, HANDLE to) {
     SetConsoleCursorPosition(to, {own.dwCursorPosition.X, cursorRow});
 }
 
+// The console's screen as it was: its size, window and colour table, which
+// the game's own screen may have changed (the colour table is the whole
+// console's on Windows, and wine fits the console's screen to the window);
+// its cursor stays where it stands now.
+void giveScreenInfoBack() {
+    CONSOLE_SCREEN_BUFFER_INFO now{};
+    CONSOLE_SCREEN_BUFFER_INFOEX before = shared.info;
+    if (GetConsoleScreenBufferInfo(shared.output, &now)) before.dwCursorPosition = now.dwCursorPosition;
+    setScreenInfo(shared.output, before);
+}
+
 // Gives the console back, once, whoever asks first: the run's end, the
 // control handler's wait, or a crash. A crash has its VT modes undone by
 // the bytes kept for it; an ordinary end has undone them already.
@@ -121,7 +133,7 @@ void giveConsoleBack(bool crashed) {
             writeWide(shared.output, shared.emergency[which], shared.emergencyLength[which]);
         }
         if (shared.ownScreen != nullptr) SetConsoleActiveScreenBuffer(shared.output);
-        setScreenInfo(shared.output, shared.info);
+        if (shared.screenInfoChanged) giveScreenInfoBack();
         SetConsoleCursorInfo(shared.output, &shared.cursor);
         SetConsoleMode(shared.output, shared.outputMode);
         if (shared.ownScreen != nullptr && !crashed) copyLastPicture(shared.ownScreen, shared.output);
@@ -293,6 +305,7 @@ void WindowsConsole::takeScreen() {
         info.wAttributes = 7;
         for (std::size_t c = 0; c < palette::vga.size(); ++c) info.ColorTable[c] = colourRef(palette::vga[c]);
         setScreenInfo(own, info);
+        shared.screenInfoChanged = true;
         SetConsoleMode(own, ENABLE_PROCESSED_OUTPUT);
         if (SetConsoleActiveScreenBuffer(own)) {
             screen_ = own;
@@ -307,6 +320,7 @@ void WindowsConsole::takeScreen() {
         CONSOLE_SCREEN_BUFFER_INFOEX info = shared.info;
         for (std::size_t c = 0; c < palette::vga.size(); ++c) info.ColorTable[c] = colourRef(palette::vga[c]);
         setScreenInfo(screen_, info);
+        shared.screenInfoChanged = true;
     }
     SetConsoleCursorInfo(screen_, &hidden);
     noticeWindow();
@@ -338,7 +352,7 @@ std::uint32_t WindowsConsole::generation() {
 // Records other than keys (focus, menus, a new size) are read and dropped,
 // so that the console's input is never left signalled for nothing.
 WindowsConsole::ReadResult WindowsConsole::read(std::span<KeyRecord> records, std::optional<Micros> deadline) {
-    static INPUT_RECORD raw[128];
+    INPUT_RECORD raw[128];
     for (;;) {
         if (shared.stop) return {Wait::Stop, 0};
         if (const std::size_t events = takeControlEvents(records)) return {Wait::Records, events};
