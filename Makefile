@@ -3,14 +3,16 @@
 # with the sanitizers, clang++) and runs every test in each build, then
 # builds and checks the Debian package, plays the game in nine real
 # terminal emulators under Xvfb (`make test-terminals`) and plays the browser
-# edition (`make web`) in headless Chromium. `make bench`, `make bench-web`,
+# edition (`make web`) in headless Chromium, and plays the Windows edition
+# (`make windows`) under wine. `make bench`, `make bench-web`, `make bench-windows`,
 # `make fuzz` and `make soak` measure and try the game harder; none of them
 # is part of `make test`. Every build is a preset of CMakePresets.json.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
 .PHONY: play build tools test lint build-release build-sanitize build-clang test-release test-sanitize test-clang \
-  test-package test-terminals test-web package bench bench-web fuzz soak web clean
+  test-package test-terminals test-web package bench bench-web fuzz soak web clean \
+  tools-windows windows test-windows bench-windows
 
 play: build
 	./build/zuba
@@ -19,7 +21,7 @@ build:
 	cmake --preset play
 	cmake --build --preset play -j $(JOBS)
 
-test: lint test-release test-sanitize test-clang test-package test-terminals test-web
+test: lint test-release test-sanitize test-clang test-package test-terminals test-web test-windows
 
 # What the tests, the benchmarks and the fuzzing need, installed where it is
 # missing; make runs it once however many targets ask for it.
@@ -60,6 +62,26 @@ test-web: web
 bench-web: web
 	cd tests/web && node bench.mjs
 
+# The Windows edition, cross-compiled by mingw-w64, and its zip; its tests
+# play it under wine, and only they need wine.
+tools-windows:
+	scripts/ensure-tools windows
+
+windows: tools-windows
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+	scripts/package-windows build-windows
+
+test-windows: windows
+	cmake --build --preset windows --target console_probe -j $(JOBS)
+	tests/windows/package_check build-windows/zuba-$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
+	tests/windows/golden build-windows/zuba.exe build-windows/wineprefix
+	tests/windows/console/run build-windows/zuba.exe build-windows/console_probe.exe build-windows/console
+
+bench-windows: windows
+	cmake --build --preset windows --target console_probe -j $(JOBS)
+	bench/windows_idle build-windows/zuba.exe build-windows/console_probe.exe build-windows/bench
+
 bench: tools
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
@@ -74,4 +96,4 @@ soak: build-release
 	tests/soak/run build/zuba long
 
 clean:
-	rm -rf build build-sanitize build-clang build-bench build-fuzz build-package build-web
+	rm -rf build build-sanitize build-clang build-bench build-fuzz build-package build-web build-windows

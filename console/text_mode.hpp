@@ -13,6 +13,13 @@ inline constexpr std::int64_t blinkPhaseMicroseconds = 229'000;
 // The cursor blinks every 8 frames, twice as fast.
 inline constexpr std::int64_t cursorBlinkPhaseMicroseconds = blinkPhaseMicroseconds / 2;
 
+// Every blinking cell is shown and hidden at once, in step with the clock: a
+// front end whose screen cannot blink by itself draws the two halves at these times.
+constexpr bool blinkShownAt(std::int64_t nowMicros) { return nowMicros / blinkPhaseMicroseconds % 2 == 0; }
+constexpr std::int64_t nextBlinkTurn(std::int64_t nowMicros) {
+    return (nowMicros / blinkPhaseMicroseconds + 1) * blinkPhaseMicroseconds;
+}
+
 // Code 0, the blank and code 255 (the no-break space) light no pixel of
 // their cell: on the black background they look the same whatever their
 // colour, and a blinking one has nothing to blink.

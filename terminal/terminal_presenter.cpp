@@ -15,13 +15,6 @@ constexpr TerminalIo::Micros replyWaitMicroseconds = 200'000;
 
 constexpr std::uint8_t ctrlC = 3;
 
-// Where the game blinks the cells itself, every blinking cell is shown and
-// hidden in step with the clock, as the PC's display blinks them all at once.
-bool blinkShownAt(TerminalIo::Micros now) { return now / blinkPhaseMicroseconds % 2 == 0; }
-TerminalIo::Micros nextBlinkTurn(TerminalIo::Micros now) {
-    return (now / blinkPhaseMicroseconds + 1) * blinkPhaseMicroseconds;
-}
-
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(TerminalIo& io)

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "windows/console_io.hpp"
+
+namespace zuba::testing {
+
+// A Windows console for tests, behind the same seam as the real one: key
+// records arriving at given times, a clock that moves only when the game
+// sleeps or waits for a deadline, the cells and VT bytes written kept for
+// inspection, and the window's size, closing and ownership set by the test.
+class FakeConsole final : public ConsoleIo {
+public:
+    explicit FakeConsole(Drawing drawing = Drawing::Cells, bool keysFromConsole = true)
+        : drawing_(drawing), keysFromConsole_(keysFromConsole) {
+        for (ConsoleRow& row : cells_) row.fill(ConsoleCell{u'?', 0x4F});  // what was there before the game
+    }
+
+    // A key record that comes at `atMillis`; several at one time come in one read.
+    void press(KeyRecord record, std::int64_t atMillis = 0) { arrivals_.push_back({record, atMillis * 1000}); }
+    // The window is being closed from `atMillis` on: every wait ends with Stop.
+    void closeWindow(std::int64_t atMillis = 0) { closeAt_ = atMillis * 1000; }
+    void resize(TerminalSize size, std::int64_t atMillis = 0) { resizes_.push_back({size, atMillis * 1000}); }
+    void setOwnsWindow(bool owns) { ownsWindow_ = owns; }
+    void loseScreen() { gone_ = true; }
+
+    const ConsoleCell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+    std::u16string rowText(int row) const {
+        std::u16string text;
+        for (const ConsoleCell& c : cells_[row - 1]) text += c.character;
+        return text.substr(0, text.find_last_not_of(u' ') + 1);
+    }
+    const std::string& vt() const { return vt_; }
+    const ConsoleCursor& cursor() const { return cursor_; }
+    // The cells written, one entry per writeCells call: row, first column, count.
+    struct Write {
+        int row;
+        int column;
+        std::size_t count;
+    };
+    const std::vector<Write>& writes() const { return writes_; }
+    void forgetWrites() {
+        writes_.clear();
+        vt_.clear();
+    }
+    int cursorSets() const { return cursorSets_; }
+    int beeps() const { return beeps_; }
+    bool restored() const { return restored_; }
+    bool inputLeft() const { return !arrivals_.empty(); }
+    const std::string& emergencyRestore() const { return emergencyRestore_; }
+
+    bool keysFromConsole() const override { return keysFromConsole_; }
+    bool screenIsConsole() const override { return true; }
+    Drawing drawing() const override { return drawing_; }
+    bool ownsWindow() const override { return ownsWindow_; }
+    TerminalSize size() override {
+        takeResizes();
+        return size_;
+    }
+    std::uint32_t generation() override {
+        takeResizes();
+        return generation_;
+    }
+
+    // Waits for the next arrival, a resize or the close, whichever comes first.
+    ReadResult read(std::span<KeyRecord> records, std::optional<Micros> deadline) override {
+        ++reads_;
+        if (closing()) return {Wait::Stop, 0};
+        Micros next = deadline.value_or(forever);
+        if (!arrivals_.empty()) next = std::min(next, arrivals_.front().at);
+        if (!resizes_.empty()) next = std::min(next, resizes_.front().at);
+        next = std::min(next, closeAt_);
+        if (next == forever) return {Wait::Stop, 0};  // nothing would ever come: a test without an end
+        now_ = std::max(now_, next);
+        if (closing()) return {Wait::Stop, 0};
+        takeResizes();  // a new size comes among the records, and is read with them
+        std::size_t count = 0;
+        while (count < records.size() && !arrivals_.empty() && arrivals_.front().at <= now_) {
+            records[count++] = arrivals_.front().record;
+            arrivals_.pop_front();
+        }
+        return {count > 0 ? Wait::Records : Wait::Nothing, count};
+    }
+    std::size_t waitingRecords() override {
+        return static_cast<std::size_t>(
+            std::count_if(arrivals_.begin(), arrivals_.end(), [&](const Arrival& a) { return a.at <= now_; }));
+    }
+    Micros now() override { return now_; }
+    Wait sleepUntil(Micros deadline) override {
+        const Micros until = std::min(deadline, closeAt_);
+        if (until > now_) {
+            slept_ += until - now_;
+            now_ = until;
+        }
+        return closing() ? Wait::Stop : Wait::Nothing;
+    }
+
+    bool writeVt(std::string_view bytes) override {
+        if (gone_) return false;
+        vt_ += bytes;
+        return true;
+    }
+    bool writeCells(int row, int column, std::span<const ConsoleCell> cells) override {
+        if (gone_) return false;
+        std::copy(cells.begin(), cells.end(), cells_[row - 1].begin() + (column - 1));
+        writes_.push_back({row, column, cells.size()});
+        return true;
+    }
+    void setCursor(ConsoleCursor cursor) override {
+        cursor_ = cursor;
+        ++cursorSets_;
+    }
+    void beep() override { ++beeps_; }
+    void prepareEmergencyRestore(std::string_view bytes) override { emergencyRestore_ = bytes; }
+    void restore() override { restored_ = true; }
+
+    std::int64_t sleptMicroseconds() const { return slept_; }
+    int reads() const { return reads_; }
+
+private:
+    static constexpr Micros forever = INT64_MAX;
+
+    struct Arrival {
+        KeyRecord record;
+        Micros at = 0;
+    };
+    struct Resize {
+        TerminalSize size;
+        Micros at = 0;
+    };
+
+    bool closing() const { return now_ >= closeAt_; }
+    void takeResizes() {
+        while (!resizes_.empty() && resizes_.front().at <= now_) {
+            size_ = resizes_.front().size;
+            resizes_.pop_front();
+            ++generation_;
+        }
+    }
+
+    Drawing drawing_;
+    bool keysFromConsole_;
+    bool ownsWindow_ = false;
+    TerminalSize size_;
+    std::uint32_t generation_ = 0;
+    std::deque<Arrival> arrivals_;
+    std::deque<Resize> resizes_;
+    Micros closeAt_ = forever;
+    ConsolePicture cells_{};
+    std::string vt_;
+    std::vector<Write> writes_;
+    ConsoleCursor cursor_;
+    int cursorSets_ = 0;
+    int beeps_ = 0;
+    bool gone_ = false;
+    bool restored_ = false;
+    std::string emergencyRestore_;
+    Micros now_ = 0;
+    std::int64_t slept_ = 0;
+    int reads_ = 0;
+};
+
+// Key records as a console reports them.
+inline KeyRecord typed(char16_t c, std::uint16_t vk = 0, std::uint32_t state = 0) {
+    return KeyRecord{true, 1, vk, 0, c, state};
+}
+inline KeyRecord pressedKey(std::uint16_t vk, std::uint32_t state = 0, char16_t c = 0) {
+    return KeyRecord{true, 1, vk, 0, c, state};
+}
+
+}  // namespace zuba::testing

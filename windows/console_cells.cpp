@@ -1,0 +1,63 @@
+#include "windows/console_cells.hpp"
+
+#include <algorithm>
+
+#include "console/cp437.hpp"
+
+namespace zuba {
+
+namespace {
+
+constexpr std::uint8_t blinkBit = 16;
+constexpr std::uint16_t lightGrey = 7;
+
+ConsoleCell cellOf(Cell cell, bool blinkShown) {
+    const bool hidden = (cell.colour & blinkBit) != 0 && !blinkShown;
+    const char32_t glyph = hidden ? U' ' : cp437::unicode[cell.character];
+    // Code page 437 has nothing beyond the basic plane: every glyph is one UTF-16 unit.
+    return ConsoleCell{static_cast<char16_t>(glyph), static_cast<std::uint16_t>(cell.colour & 15)};
+}
+
+}  // namespace
+
+void composePicture(const Screen& screen, bool blinkShown, ConsolePicture& out) {
+    for (int r = 1; r <= screenRows; ++r) {
+        const Screen::Row& row = screen.row(r);
+        std::transform(row.begin(), row.end(), out[r - 1].begin(), [&](Cell c) { return cellOf(c, blinkShown); });
+    }
+}
+
+void composeNotice(std::string_view text, int columns, int rows, ConsolePicture& out) {
+    for (ConsoleRow& row : out) row.fill(ConsoleCell{u' ', lightGrey});
+    columns = std::clamp(columns, 1, screenColumns);
+    rows = std::clamp(rows, 0, screenRows);
+    for (int r = 0; r < rows && !text.empty(); ++r) {
+        std::size_t cut = text.size();
+        if (cut > static_cast<std::size_t>(columns)) {
+            cut = text.rfind(' ', static_cast<std::size_t>(columns));
+            if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(columns);
+        }
+        for (std::size_t c = 0; c < cut; ++c) out[r][c].character = static_cast<char16_t>(text[c]);
+        text.remove_prefix(cut);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+}
+
+ConsoleCursor consoleCursorOf(CursorLook look) {
+    const int column = std::min(look.column, screenColumns);
+    switch (look.shape) {
+        case CursorLook::Shape::Hidden: return {false, look.row, column, underlineCursorSize};
+        case CursorLook::Shape::Underline: return {true, look.row, column, underlineCursorSize};
+        case CursorLook::Shape::Block: return {true, look.row, column, halfCellCursorSize};
+    }
+    return {};
+}
+
+RowChange changeIn(const ConsoleRow& shown, const ConsoleRow& wanted) {
+    const auto [firstShown, firstWanted] = std::mismatch(shown.begin(), shown.end(), wanted.begin());
+    if (firstShown == shown.end()) return {};
+    const auto [lastShown, lastWanted] = std::mismatch(shown.rbegin(), shown.rend(), wanted.rbegin());
+    return {static_cast<int>(firstShown - shown.begin()) + 1, static_cast<int>(shown.rend() - lastShown)};
+}
+
+}  // namespace zuba

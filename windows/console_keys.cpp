@@ -1,0 +1,37 @@
+#include "windows/console_keys.hpp"
+
+#include <algorithm>
+
+namespace zuba {
+
+ConsoleKeys::Outcome ConsoleKeys::await(KeyQueue& keys, std::optional<Micros> wakeBy) {
+    const ConsoleIo::ReadResult result = console_.read(records_, wakeBy);
+    switch (result.wait) {
+        case ConsoleIo::Wait::Records: take(result.count, keys); return Outcome::Ready;
+        case ConsoleIo::Wait::Nothing: return Outcome::Ready;
+        case ConsoleIo::Wait::Stop: break;
+    }
+    return Outcome::Stop;
+}
+
+// What waits is counted first and read up to that count, none of it kept:
+// whatever comes while it is read stays for later.
+void ConsoleKeys::discardWaiting() {
+    for (std::size_t left = console_.waitingRecords(); left > 0;) {
+        const std::size_t wanted = std::min(left, records_.size());
+        const ConsoleIo::ReadResult result = console_.read({records_.data(), wanted}, console_.now());
+        if (result.wait != ConsoleIo::Wait::Records) return;
+        left -= std::min(left, result.count);
+    }
+}
+
+// A key held down comes as one record with its count of repeats.
+void ConsoleKeys::take(std::size_t count, KeyQueue& keys) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<Key> key = pcKeyOf(records_[i]);
+        if (!key) continue;
+        for (int repeat = 0; repeat < std::max<int>(1, records_[i].repeatCount); ++repeat) keys.push(*key);
+    }
+}
+
+}  // namespace zuba

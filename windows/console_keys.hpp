@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "console/key_queue.hpp"
+#include "console/key_source.hpp"
+#include "windows/console_io.hpp"
+
+namespace zuba {
+
+// The keys of a Windows console: its key records, each turned into a PC key
+// by the PC's key rules, with no detour through escape sequences.
+class ConsoleKeys final : public KeySource {
+public:
+    explicit ConsoleKeys(ConsoleIo& console) : console_(console) {}
+
+    Outcome await(KeyQueue& keys, std::optional<Micros> wakeBy) override;
+    void discardWaiting() override;
+
+private:
+    void take(std::size_t count, KeyQueue& keys) const;
+
+    ConsoleIo& console_;
+    std::array<KeyRecord, 128> records_{};
+};
+
+}  // namespace zuba
