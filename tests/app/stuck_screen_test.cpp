@@ -3,9 +3,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,13 +17,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "tests/support/child_events.hpp"
 #include "tests/support/process.hpp"
 
 namespace zuba::e2e {
@@ -44,25 +48,30 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-// How a program ended, or nothing if it had not ended in time (it is killed then).
-std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return status;
-}
+// Where the game is, as /proc tells: asleep in a poll or not, and how often
+// it has gone to sleep of its own accord so far, so that two looks that see
+// the same count know that it has not woken in between.
+struct GameWait {
+    bool asleepInPoll = false;
+    long sleeps = -1;
 
-std::string describeStatus(std::optional<int> status) {
-    if (!status) return "still running";
-    if (WIFSIGNALED(*status)) return std::string("killed by ") + sigabbrev_np(WTERMSIG(*status));
-    return "exit status " + std::to_string(WEXITSTATUS(*status));
+    friend bool operator==(const GameWait&, const GameWait&) = default;
+};
+
+GameWait gameWait(pid_t pid) {
+    GameWait wait;
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream syscall(process + "/syscall");
+    long number = -1;  // "running" reads as no number
+    syscall >> number;
+#ifdef SYS_poll
+    wait.asleepInPoll = number == SYS_poll;
+#endif
+    wait.asleepInPoll = wait.asleepInPoll || number == SYS_ppoll;
+    std::ifstream status(process + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("voluntary_ctxt_switches:")) wait.sleeps = std::stol(line.substr(24));
+    return wait;
 }
 
 // A screen that takes nothing more: a pseudo-terminal whose other side no
@@ -82,7 +91,7 @@ public:
             const winsize size{25, 80, 0, 0};
             if (terminal < 0 || ioctl(terminal, TIOCSWINSZ, &size) != 0 || tcgetattr(terminal, &before_) != 0)
                 throw std::runtime_error("cannot set up the pseudo-terminal");
-            feed_ = master;
+            feed_ = unread_ = master;
             keys_ = screen_ = terminal;
         } else {
             int keys[2];
@@ -91,11 +100,12 @@ public:
             opened_ = {keys[0], keys[1], screen[0], screen[1]};
             keys_ = keys[0];
             feed_ = keys[1];
-            screen_ = screen[1];  // screen[0] stays open and unread
+            screen_ = screen[1];
+            unread_ = screen[0];
         }
     }
     ~StuckScreen() {
-        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+        if (pid_ > 0 && !ended_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
@@ -105,7 +115,7 @@ public:
     StuckScreen(const StuckScreen&) = delete;
     StuckScreen& operator=(const StuckScreen&) = delete;
 
-    // Starts the game in a session of its own, as from a terminal's shell, and types the keys.
+    // Types the keys, then starts the game in a session of its own, as from a terminal's shell.
     void start(std::string_view keys) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -119,14 +129,52 @@ public:
         std::string sanitizerOptions = std::string("ASAN_OPTIONS=") + (sanitizers ? sanitizers : "");
         char* environment[] = {term.data(), sanitizerOptions.data(), nullptr};
         char* argv[] = {const_cast<char*>(gameBinary), nullptr};
+        writeAll(feed_, keys);
         const int spawned = posix_spawn(&pid_, gameBinary, &actions, &attributes, argv, environment);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (spawned != 0) throw std::runtime_error("cannot start the game");
-        writeAll(feed_, keys);
     }
 
     pid_t pid() const { return pid_; }
+
+    // Waits until the game sleeps in a poll while the screen holds all it
+    // can take: with keys for far more than that typed ahead, a game asleep
+    // in a poll can only be waiting for room. A pipe then holds its size but
+    // for less than a page (its pages are filled in turn, and a write that
+    // does not fit into the last one waits for a page of its own); a
+    // terminal a count of unread bytes that no longer grows while the game
+    // sleeps. (A terminal that nobody reads may make room later, as its
+    // buffers pass bytes on, without waking the game: its readiness to take
+    // more says nothing of the game's wait.) Nothing tells of that moment, so
+    // the game and the screen are looked at again and again, the processor
+    // yielded in between.
+    ::testing::AssertionResult awaitFull() const {
+        const long full = kind_ == Kind::Pipe ? fcntl(unread_, F_GETPIPE_SZ) - sysconf(_SC_PAGESIZE) : 0;
+        GameWait before;
+        int unreadBefore = -1;
+        for (const auto deadline = Clock::now() + 10s; Clock::now() < deadline; sched_yield()) {
+            const GameWait wait = gameWait(pid_);
+            int unread = 0;
+            ioctl(unread_, FIONREAD, &unread);
+            const bool stillAsleep = wait.asleepInPoll && gameWait(pid_) == wait;
+            const bool holdsAll =
+                kind_ == Kind::Pipe ? unread > full : unread > 0 && wait == before && unread == unreadBefore;
+            if (stillAsleep && holdsAll) return ::testing::AssertionSuccess();
+            before = wait;
+            unreadBefore = unread;
+        }
+        return ::testing::AssertionFailure()
+               << "the game never slept on a full screen; last seen " << unreadBefore << " bytes unread, the game "
+               << (before.asleepInPoll ? "" : "not ") << "asleep in a poll";
+    }
+
+    // How the game ended, or nothing if it had not ended within the timeout.
+    std::optional<siginfo_t> awaitEnd(std::chrono::milliseconds timeout) {
+        const auto end = awaitChild(pid_, WEXITED, Clock::now() + timeout);
+        ended_ = end.has_value();
+        return end;
+    }
 
     // The terminal's settings are as they were before the game.
     ::testing::AssertionResult settingsAsBefore() const {
@@ -145,8 +193,10 @@ private:
     int keys_ = -1;            // the game's standard input
     int screen_ = -1;          // the game's standard output
     int feed_ = -1;            // where the test types the keys
+    int unread_ = -1;          // the screen's other side, which nobody reads
     termios before_{};
     pid_t pid_ = -1;
+    bool ended_ = false;
 };
 
 struct EndWhileStuck {
@@ -164,11 +214,10 @@ class EndToEndStuckScreen : public ::testing::TestWithParam<EndWhileStuck> {};
 TEST_P(EndToEndStuckScreen, ARequestedEndStillEndsTheRun) {
     StuckScreen stuck(GetParam().screen);
     stuck.start(keysForManyScreens());
-    // Long enough for the game to fill what the screen holds and wait to write.
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(stuck.awaitFull());
     ASSERT_EQ(kill(stuck.pid(), GetParam().signal), 0);
-    const std::optional<int> status = waitForExit(stuck.pid(), 5s);
-    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
+    const std::optional<siginfo_t> end = stuck.awaitEnd(5s);
+    EXPECT_TRUE(end && end->si_code == CLD_EXITED && end->si_status == 0) << describeEnd(end);
     EXPECT_TRUE(stuck.settingsAsBefore());
 }
 

@@ -3,20 +3,29 @@
 // The real game in a tmux pane, inside a shell that records what the pane
 // cannot show, and the ways through its first screens that many tests share.
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/child_events.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/tmux.hpp"
 
 namespace zuba::e2e {
@@ -45,42 +54,27 @@ inline constexpr int lightGreen = 10;
 inline constexpr int yellow = 14;
 inline constexpr int black = 0;
 
-// A dropped key shows nothing, so the game is given this long to act on it
-// wrongly before the screen is compared.
-inline constexpr auto settle = 300ms;
+// The only waits by the clock in these tests are two rules of the game's
+// own for the time between keys, each waited out before the next key.
 
-// A fresh directory for one run's records, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zuba-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+// A lone Esc is told from the start of a key's sequence by at least 50 ms
+// with no byte after it: a key pressed sooner would join it.
+inline void waitOutTheLoneEscRule() { std::this_thread::sleep_for(100ms); }
 
-    const std::filesystem::path& path() const { return path_; }
+// For half a second after a failure report or the break shows, the keys that
+// come are thrown away (they were pressed before the message was seen): the
+// key that answers it comes after that, with room to spare for a machine
+// under load.
+inline void waitOutTheReportDelay() { std::this_thread::sleep_for(1s); }
 
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The shell around the game keeps the terminal's settings from before and
-// after the run and the game's exit status. A held game starts only when a
-// file "go" is there, so that keys can be typed before the start. The
-// status file comes last and by a rename, so once it is there the other
-// records are complete. The shell stays on after the game, so that the pane
-// keeps the game's last screen.
+// The shell around the game is the pane's first process, and stays, without
+// reading the terminal, on a FIFO that nobody writes: so the pane keeps the
+// game's last screen. It keeps the terminal's settings from before the run
+// and offers the colours asked for. A held game starts only when the test
+// writes into the FIFO "go", so that keys can be typed before the start.
+// The game is started by a subshell that ends at once: its parent then is
+// the test, a subreaper, which so learns of the game's end and stops as they
+// happen. Once the subshell has ended, its id goes into the FIFO "started".
 inline constexpr const char* recordingShell = R"(cd "$2" || exit 1
 case "$4" in
   basic) export TERM=xterm; unset COLORTERM ;;
@@ -89,20 +83,15 @@ case "$4" in
   dumb) export TERM=dumb; unset COLORTERM ;;
 esac
 stty -g > before
-[ "$3" = held ] && while [ ! -e go ]; do sleep 0.01; done
+[ "$3" = held ] && read go < go
+exec 3<&0
 case "$5" in
-  screen-to-file) "$1" > screens ;;
-  keys-from-file) "$1" < keys ;;
-  *) "$1" ;;
+  screen-to-file) ( "$1" <&3 3<&- > screens & echo $! > pid ) ;;
+  keys-from-file) ( "$1" < keys 3<&- & echo $! > pid ) ;;
+  *) ( "$1" <&3 3<&- & echo $! > pid ) ;;
 esac
-status=$?
-stty -g > after
-if [ "$5" = keep-leftover ]; then
-  stty -icanon -echo min 0 time 5
-  cat > leftover
-fi
-echo "$status" > status.part && mv status.part status
-exec sleep 3600)";
+cat pid > started
+read never < never)";
 
 enum class Start { AtOnce, WhenReleased };
 
@@ -122,15 +111,13 @@ constexpr const char* colourSetting(Colours colours) {
 }
 
 // How the game is joined to the pane: keys and screen both the pane's
-// terminal; the screen a file (the record of screens); the keys a file of
-// bytes; or, after the game, the keys it left unread kept in a file.
-enum class Wiring { Terminal, ScreenToFile, KeysFromFile, KeepLeftover };
+// terminal; the screen a file (the record of screens); or the keys a file of bytes.
+enum class Wiring { Terminal, ScreenToFile, KeysFromFile };
 
 constexpr const char* wiringSetting(Wiring wiring) {
     switch (wiring) {
         case Wiring::ScreenToFile: return "screen-to-file";
         case Wiring::KeysFromFile: return "keys-from-file";
-        case Wiring::KeepLeftover: return "keep-leftover";
         case Wiring::Terminal: break;
     }
     return "";
@@ -140,43 +127,143 @@ class GameInTmux {
 public:
     explicit GameInTmux(Start start = Start::AtOnce, Colours colours = Colours::AsTmuxHasThem,
                         Wiring wiring = Wiring::Terminal, std::string_view keys = {})
-        : keysWritten_(writeKeys(records_, keys)),
+        : subreaper_(becomeSubreaper()),
+          started_(prepareRecords(records_, keys)),
           tmux_({"sh", "-c", recordingShell, "sh", gameBinary, records_.path().string(),
                  start == Start::WhenReleased ? "held" : "", colourSetting(colours), wiringSetting(wiring)}) {}
 
-    void release() const { std::ofstream(records_.path() / "go").flush(); }
+    ~GameInTmux() {
+        try {
+            if (pid_ < 0) takeAnnouncement(Clock::now());
+            if (pid_ > 0 && !end_) {
+                kill(pid_, SIGKILL);
+                awaitChild(pid_, WEXITED, Clock::now() + 10s);
+            }
+        } catch (...) {
+            // No game to end: it never said it had started.
+        }
+        for (int fd : {started_, go_})
+            if (fd >= 0) close(fd);
+    }
+    GameInTmux(const GameInTmux&) = delete;
+    GameInTmux& operator=(const GameInTmux&) = delete;
+
+    // Starts a held game. The FIFO is held open for the shell to read it
+    // whenever it comes to it.
+    void release() {
+        go_ = open((records_.path() / "go").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (go_ < 0 || write(go_, "go\n", 3) != 3) throw std::runtime_error("cannot release the game");
+    }
 
     const Tmux& tmux() const { return tmux_; }
 
-    bool ended() const { return std::filesystem::exists(records_.path() / "status"); }
-
-    ::testing::AssertionResult waitForEnd(std::chrono::milliseconds timeout = 5s) const {
-        return tmux_.waitUntil(
-            "the game to end", [this] { return ended(); }, timeout);
+    // The game's process, once it has started.
+    pid_t pid() const {
+        if (pid_ < 0 && !takeAnnouncement(Clock::now() + 10s))
+            throw std::runtime_error("the game did not start; the pane shows:\n" + tmux_.capture().shown());
+        return pid_;
     }
 
-    int exitStatus() const { return std::stoi(readFile(records_.path() / "status")); }
-    std::string settingsBefore() const { return readFile(records_.path() / "before"); }
-    std::string settingsAfter() const { return readFile(records_.path() / "after"); }
-    std::string screens() const { return readFile(records_.path() / "screens"); }
-    std::string leftover() const { return readFile(records_.path() / "leftover"); }
+    // The game's end, with the terminal's settings right after it and the
+    // pane caught up with all that the game wrote.
+    ::testing::AssertionResult waitForEnd(std::chrono::milliseconds timeout = 10s) const {
+        end_ = awaitChild(pid(), WEXITED, Clock::now() + timeout);
+        if (!end_)
+            return ::testing::AssertionFailure()
+                   << "the game did not end within " << timeout.count() << " ms; the pane shows:\n"
+                   << tmux_.capture().shown();
+        settingsAfter_ = runProgram({"stty", "-g", "-F", tmux_.terminal()}).output;
+        return tmux_.catchUp();
+    }
 
-    // While the game runs it is the shell's only child.
-    pid_t pid() const {
-        const Finished found = runProgram({"pgrep", "-P", tmux_.format("#{pane_pid}")});
-        if (found.exitStatus != 0) throw std::runtime_error("the game's process is not running");
-        return std::stoi(found.output);
+    // The game's stop (by SIGSTOP, which it raises itself when asked to stop).
+    ::testing::AssertionResult waitForStop() const {
+        const auto stop = awaitChild(pid(), WSTOPPED | WEXITED, Clock::now() + 10s);
+        if (!stop || stop->si_code != CLD_STOPPED)
+            return ::testing::AssertionFailure() << "the game did not stop: " << describeEnd(stop);
+        return ::testing::AssertionSuccess();
+    }
+
+    // The status as a shell reports it: 128 and the signal for a program a signal ended.
+    int exitStatus() const {
+        if (!end_) throw std::logic_error("the game has not ended");
+        return end_->si_code == CLD_EXITED ? end_->si_status : 128 + end_->si_status;
+    }
+
+    std::string settingsBefore() const { return readFile(records_.path() / "before"); }
+    const std::string& settingsAfter() const { return settingsAfter_; }
+    std::string screens() const { return readFile(records_.path() / "screens"); }
+
+    // The keys that were typed into the terminal and that the game has left
+    // unread, once it has ended: a full stop typed now comes after all of
+    // them, and what comes before it is theirs.
+    std::string leftover() const {
+        const int terminal = open(tmux_.terminal().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        termios settings{};
+        if (terminal < 0 || tcgetattr(terminal, &settings) != 0) throw std::runtime_error("cannot read the terminal");
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        tcsetattr(terminal, TCSANOW, &settings);
+        tmux_.type(".");
+        std::string keys;
+        const auto deadline = Clock::now() + 10s;
+        while (!keys.ends_with('.')) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd ready{terminal, POLLIN, 0};
+            if (left < 0ms || poll(&ready, 1, static_cast<int>(left.count()) + 1) == 0) break;
+            char bytes[256];
+            const ssize_t got = read(terminal, bytes, sizeof bytes);
+            if (got > 0) keys.append(bytes, static_cast<std::size_t>(got));
+        }
+        close(terminal);
+        if (!keys.ends_with('.')) throw std::runtime_error("the full stop typed after the game never came");
+        keys.pop_back();
+        return keys;
     }
 
 private:
-    static bool writeKeys(const TempDir& records, std::string_view keys) {
-        std::ofstream(records.path() / "keys", std::ios::binary) << keys;
+    // The game's parent, a subshell, ends at once: the game's new parent is
+    // then the nearest subreaper above it, the test.
+    static bool becomeSubreaper() {
+        if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) throw std::runtime_error("cannot become a subreaper");
         return true;
     }
 
+    // The keys' file and the FIFOs; gives the one the game's id comes
+    // through, open before the shell writes to it so that the shell never
+    // waits to open it.
+    static int prepareRecords(const TempDir& records, std::string_view keys) {
+        std::ofstream(records.path() / "keys", std::ios::binary) << keys;
+        for (const char* fifo : {"go", "started", "never"})
+            if (mkfifo((records.path() / fifo).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        const int started = open((records.path() / "started").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (started < 0) throw std::runtime_error("cannot open the FIFO of the game's start");
+        return started;
+    }
+
+    bool takeAnnouncement(Clock::time_point deadline) const {
+        for (;;) {
+            char bytes[32];
+            const ssize_t got = read(started_, bytes, sizeof bytes);
+            if (got > 0) announcement_.append(bytes, static_cast<std::size_t>(got));
+            if (announcement_.ends_with('\n')) {
+                pid_ = std::stoi(announcement_);
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd ready{started_, POLLIN, 0};
+            if (left < 0ms || poll(&ready, 1, static_cast<int>(left.count()) + 1) == 0) return false;
+        }
+    }
+
+    bool subreaper_;
     TempDir records_;
-    bool keysWritten_;
+    int started_;
+    int go_ = -1;
     Tmux tmux_;
+    mutable std::string announcement_;  // what has come through "started" so far
+    mutable pid_t pid_ = -1;
+    mutable std::optional<siginfo_t> end_;
+    mutable std::string settingsAfter_;
 };
 
 inline ::testing::AssertionResult showsInColour(const Tmux& tmux, int row, std::string_view text, int foreground) {
@@ -194,18 +281,11 @@ inline ::testing::AssertionResult waitForCursor(const Tmux& tmux, std::string_vi
                           [&] { return tmux.format("#{cursor_flag}") == flag; });
 }
 
-// From the first screen to home with a name, a callname and Enter for the number.
-inline ::testing::AssertionResult playToHome(const Tmux& tmux) {
-    auto reached = tmux.waitForRow(5, titleRow);
-    if (reached) {
-        tmux.press({"x"});
-        reached = tmux.waitForRow(3, namePromptRow);
-    }
-    if (reached) {
-        tmux.type("Matti");
-        tmux.press({"Enter"});
-        reached = tmux.waitForRow(5, callnamePromptRow);
-    }
+// From the name prompt to home with a name, a callname and Enter for the number.
+inline ::testing::AssertionResult nameEntryToHome(const Tmux& tmux) {
+    tmux.type("Matti");
+    tmux.press({"Enter"});
+    auto reached = tmux.waitForRow(5, callnamePromptRow);
     if (reached) {
         tmux.type("M");
         tmux.press({"Enter"});
@@ -218,17 +298,32 @@ inline ::testing::AssertionResult playToHome(const Tmux& tmux) {
     return reached;
 }
 
-// From the first screen through the quickest game over to the continue prompt.
-inline ::testing::AssertionResult playToContinuePrompt(const Tmux& tmux) {
-    auto reached = playToHome(tmux);
-    if (reached) {
-        tmux.press({"2"});
-        reached = tmux.waitForRow(6, prankCallsGameOverRow);
-    }
+// From home through the quickest game over to the continue prompt.
+inline ::testing::AssertionResult homeToContinuePrompt(const Tmux& tmux) {
+    tmux.press({"2"});
+    auto reached = tmux.waitForRow(6, prankCallsGameOverRow);
     if (reached) {
         tmux.press({"x"});
         reached = tmux.waitForRow(5, continuePromptRow);
     }
+    return reached;
+}
+
+// From the first screen to home.
+inline ::testing::AssertionResult playToHome(const Tmux& tmux) {
+    auto reached = tmux.waitForRow(5, titleRow);
+    if (reached) {
+        tmux.press({"x"});
+        reached = tmux.waitForRow(3, namePromptRow);
+    }
+    if (reached) reached = nameEntryToHome(tmux);
+    return reached;
+}
+
+// From the first screen to the continue prompt.
+inline ::testing::AssertionResult playToContinuePrompt(const Tmux& tmux) {
+    auto reached = playToHome(tmux);
+    if (reached) reached = homeToContinuePrompt(tmux);
     return reached;
 }
 

@@ -1,16 +1,12 @@
 // The real game in a real terminal emulator: tmux runs the built program in
-// a pseudo-terminal, the tests press keys and read the screen back, and a
-// shell around the game records what the pane cannot show.
+// a pseudo-terminal, the tests press keys and read the screen back, and
+// what the game writes to the pane comes to the test too.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "tests/support/game_in_tmux.hpp"
@@ -72,26 +68,41 @@ TEST(EndToEndQuickEnding, PrankCallsEndTheGameAndAnyKeyAsksToGoOn) {
     EXPECT_TRUE(showsInColour(tmux, 5, "Haluatko jatkaa (K/E)", yellow));
 }
 
+// What the game writes from the continue prompt on, once `keys` and then
+// "k" are pressed there, until the name entry has been drawn.
+std::string outputOnTheWayToTheNameEntry(const Tmux& tmux, const std::vector<std::string_view>& keys) {
+    if (!tmux.catchUp()) return "(the continue prompt was not drawn)";
+    const std::size_t prompt = tmux.outputSize();
+    for (std::string_view key : keys) {
+        tmux.press({key});
+        if (key == "Escape") waitOutTheLoneEscRule();
+    }
+    tmux.press({"k"});
+    if (!tmux.waitForRow(3, namePromptRow) || !tmux.catchUp()) return "(the name entry did not show)";
+    return tmux.outputFrom(prompt);
+}
+
+// A key that the continue prompt drops writes nothing: with the keys in
+// front of it, "k" makes the game write what it writes for "k" alone, at the
+// same prompt of the same game one round earlier.
 TEST(EndToEndContinuePrompt, OtherKeysAreDroppedAndLowerCaseKStartsAgainAtTheNameEntry) {
     GameInTmux game;
     const Tmux& tmux = game.tmux();
     ASSERT_TRUE(playToContinuePrompt(tmux));
-    const Capture prompt = tmux.capture();
-
-    for (std::string_view key : {"K", "E", "Up", "F1", "Enter", "Escape", "n", "5"}) {
-        tmux.press({key});
-        std::this_thread::sleep_for(settle);
-        EXPECT_EQ(tmux.capture(), prompt) << "after " << key;
-    }
-
-    tmux.press({"k"});
-    ASSERT_TRUE(tmux.waitForRow(3, namePromptRow));
+    const std::string kAlone = outputOnTheWayToTheNameEntry(tmux, {});
     EXPECT_TRUE(showsInColour(tmux, 3, "your name :", green));
     const Capture nameEntry = tmux.capture();
     for (int row = 1; row <= 25; ++row) {
         if (row == 3) continue;
         EXPECT_EQ(nameEntry.row(row), "") << "row " << row << " of the name entry";
     }
+
+    ASSERT_TRUE(nameEntryToHome(tmux));
+    ASSERT_TRUE(homeToContinuePrompt(tmux));
+    const std::string kAfterOthers =
+        outputOnTheWayToTheNameEntry(tmux, {"K", "E", "Up", "F1", "Enter", "Escape", "n", "5"});
+    EXPECT_EQ(::testing::PrintToString(kAfterOthers), ::testing::PrintToString(kAlone));
+    EXPECT_EQ(tmux.capture(), nameEntry);
 }
 
 TEST(EndToEndContinuePrompt, LowerCaseEShowsTheFarewellAndEndsTheRun) {
@@ -112,17 +123,14 @@ TEST(EndToEndBreak, CtrlCInATypedLineShowsTheBreakAndEndsAfterAKey) {
     ASSERT_TRUE(breakInTheName(tmux));
     EXPECT_EQ(tmux.capture().row(3), "   your name : abc*Break*");
 
-    // Longer than the moment in which the game discards keys pressed too
-    // early, so the key below is the one that answers the message.
-    std::this_thread::sleep_for(1s);
-    EXPECT_FALSE(game.ended()) << "the game ended without waiting for a key";
-
+    waitOutTheReportDelay();
     tmux.press({"x"});
     ASSERT_TRUE(game.waitForEnd());
     EXPECT_EQ(game.exitStatus(), 0);
     const Capture last = tmux.capture();
     EXPECT_EQ(last.row(3), "   your name : abc*Break*");
     EXPECT_EQ(last.row(4), hitAnyKeyRow);
+    EXPECT_EQ(game.leftover(), "") << "the game ended before the key that answers the break";
 }
 
 TEST(EndToEndCursor, HiddenWhileAMenuWaitsAndShownWhereALineIsTyped) {
@@ -176,32 +184,22 @@ INSTANTIATE_TEST_SUITE_P(, EndToEndTypeAhead,
                          ::testing::Values(TypeAhead{"AtTheTitle", Start::AtOnce},
                                            TypeAhead{"BeforeTheGameStarts", Start::WhenReleased}));
 
-// Row 9 of the ending as seen while it types itself out, each change once.
-struct ClosingRecord {
-    std::vector<std::string> postscriptStates;
-    std::optional<std::chrono::milliseconds> length;  // from "THE END." shown to the program gone
-};
-
-ClosingRecord watchTheClosing(const GameInTmux& game, std::chrono::milliseconds timeout) {
-    ClosingRecord record;
-    std::optional<Clock::time_point> endShown;
-    const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
-        const bool ended = game.ended();
-        const auto endedAt = Clock::now();
-        const Capture screen = game.tmux().capture();
-        if (screen.row(8) == theEndRow) {
-            if (!endShown) endShown = Clock::now();
-            if (record.postscriptStates.empty() || record.postscriptStates.back() != screen.row(9))
-                record.postscriptStates.push_back(screen.row(9));
-        }
-        if (ended) {
-            if (endShown) record.length = std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - *endShown);
-            break;
-        }
-        std::this_thread::sleep_for(Tmux::pollInterval);
-    }
-    return record;
+// Row 9 of the ending as seen while it types itself out, each change once,
+// looked at each time the game has written more. (How long the closing
+// sequence takes is measured by the benchmarks: its pace is checked exactly
+// on the console's clock.)
+std::vector<std::string> watchThePostscript(const Tmux& tmux, ::testing::AssertionResult& typedOut) {
+    std::vector<std::string> states;
+    typedOut = tmux.waitUntil(
+        "the postscript to be typed out",
+        [&] {
+            const Capture screen = tmux.capture();
+            if (screen.row(8) != theEndRow) return false;
+            if (states.empty() || states.back() != screen.row(9)) states.push_back(screen.row(9));
+            return screen.row(9) == postscriptRow;
+        },
+        15s);
+    return states;
 }
 
 TEST(EndToEndWinningPath, ThePostscriptTypesItselfOutAndTheRunEnds) {
@@ -211,17 +209,17 @@ TEST(EndToEndWinningPath, ThePostscriptTypesItselfOutAndTheRunEnds) {
 
     // The one chain of choices that wins, with the any-key screen among them.
     tmux.press({"1", "2", "2", "5", "1", "2", "1", "1", "x", "1", "1", "2", "1"});
-    const ClosingRecord closing = watchTheClosing(game, 15s);
-
-    ASSERT_TRUE(game.ended()) << "the game did not end; the pane shows:\n" << tmux.capture().shown();
-    ASSERT_TRUE(closing.length) << "\"THE END.\" was never seen";
+    ::testing::AssertionResult typedOut = ::testing::AssertionSuccess();
+    const std::vector<std::string> postscript = watchThePostscript(tmux, typedOut);
+    ASSERT_TRUE(typedOut);
     int partial = 0;
-    for (const std::string& state : closing.postscriptStates) {
+    for (const std::string& state : postscript) {
         EXPECT_TRUE(state.size() >= 4 && std::string_view(postscriptRow).starts_with(state))
             << "row 9 showed \"" << state << "\"";
         if (state != postscriptRow) ++partial;
     }
     EXPECT_GE(partial, 2) << "row 9 was not seen growing";
+    ASSERT_TRUE(game.waitForEnd());
 
     const Capture last = tmux.capture();
     const std::vector<std::string> ending = {
@@ -241,12 +239,6 @@ TEST(EndToEndWinningPath, ThePostscriptTypesItselfOutAndTheRunEnds) {
     }
     EXPECT_EQ(game.exitStatus(), 0);
     EXPECT_EQ(game.settingsAfter(), game.settingsBefore());
-
-    // 25 frames of 35000 steps of 2 microseconds each: about 1.75 s.
-    std::cout << "closing sequence: " << closing.length->count() << " ms\n";
-    ::testing::Test::RecordProperty("closing_sequence_ms", static_cast<int>(closing.length->count()));
-    EXPECT_GE(*closing.length, 1500ms);
-    EXPECT_LE(*closing.length, 4000ms);
 }
 
 // Keys as tmux sends them, typed into the name prompt and judged by what
@@ -261,30 +253,32 @@ struct LineKeys {
 
 class EndToEndLineKeys : public ::testing::TestWithParam<LineKeys> {};
 
+// Once the keys are in, End and a "#" go after them: keys are taken in order,
+// so when the "#" shows at the end of the line, every key before it has been
+// taken and has done all it does to the line.
 TEST_P(EndToEndLineKeys, EditTheTypedLineAsOnThePc) {
-    TempDir bells;
-    const std::string bellFile = (bells.path() / "bells").string();
     GameInTmux game;
     const Tmux& tmux = game.tmux();
-    tmux.recordBellsIn(bellFile);
     ASSERT_TRUE(tmux.waitForRow(5, titleRow));
     tmux.press({"x"});
     ASSERT_TRUE(tmux.waitForRow(3, namePromptRow));
     for (const std::string& step : GetParam().steps) {
-        if (step.starts_with('='))
+        if (step.starts_with('=')) {
             tmux.type(std::string_view(step).substr(1));
-        else
+        } else {
             tmux.press({step});
-        // A lone Esc is told from the start of a sequence by the time
-        // after it, as a player's next key comes later than 50 ms; and a
-        // terminal may ring bells that come together only once.
-        std::this_thread::sleep_for(step == "Escape" ? 100ms : 20ms);
+        }
+        // A key pressed right after a lone Esc would join it into a
+        // sequence; once the Esc has cleared the line, it was taken alone.
+        if (step == "Escape") {
+            ASSERT_TRUE(tmux.waitForRow(3, namePromptRow));
+        }
     }
-    EXPECT_TRUE(tmux.waitForRow(3, GetParam().line));
-    std::this_thread::sleep_for(settle);
-    EXPECT_EQ(tmux.capture().row(3), GetParam().line);
-    const std::string rung = std::filesystem::exists(bellFile) ? readFile(bellFile) : "";
-    EXPECT_EQ(std::count(rung.begin(), rung.end(), '\n'), GetParam().bells);
+    tmux.press({"End"});
+    tmux.type("#");
+    EXPECT_TRUE(tmux.waitForRow(3, std::string(GetParam().line) + "#"));
+    ASSERT_TRUE(tmux.catchUp());
+    EXPECT_EQ(tmux.bells(), GetParam().bells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,11 +323,17 @@ TEST(EndToEndResize, NoticeWhileTooSmallThenTheWholeScreenAgain) {
 
     tmux.resize(79, 25);
     ASSERT_TRUE(tmux.waitForRow(1, "The game needs a terminal of at least 80 columns and 25 rows."));
+    ASSERT_TRUE(tmux.catchUp());
+    const std::size_t small = tmux.outputSize();
     tmux.press({"2"});
-    std::this_thread::sleep_for(settle);
-    EXPECT_EQ(tmux.capture().row(6), "") << "nothing is chosen blind";
     tmux.resize(100, 30);
-    EXPECT_TRUE(tmux.waitForRow(6, prankCallsGameOverRow)) << "the key waited for the game to show";
+    ASSERT_TRUE(tmux.waitForRow(6, prankCallsGameOverRow)) << "the key waited for the game to show";
+    ASSERT_TRUE(tmux.catchUp());
+    // Nothing is chosen blind: home is drawn again before the key is taken.
+    const std::string drawn = tmux.outputFrom(small);
+    const std::size_t homeDrawn = drawn.find("You are at home.");
+    EXPECT_NE(homeDrawn, std::string::npos) << ::testing::PrintToString(drawn);
+    EXPECT_LT(homeDrawn, drawn.find("GAME OVER")) << ::testing::PrintToString(drawn);
 }
 
 // A terminal that cannot place the cursor gets the plain record of screens,
@@ -376,7 +376,7 @@ TEST(EndToEndKeyBurst, ThousandsOfKeysAreTakenWholeAndInOrder) {
 // Keys pressed during the closing sequence are not read by it: they are
 // still waiting when the game has gone.
 TEST(EndToEndClosingSequence, KeysPressedMeanwhileStayUnread) {
-    GameInTmux game(Start::AtOnce, Colours::AsTmuxHasThem, Wiring::KeepLeftover);
+    GameInTmux game;
     const Tmux& tmux = game.tmux();
     ASSERT_TRUE(playToHome(tmux));
     for (const char* key : {"1", "2", "2", "5", "1", "2", "1", "1", "x", "1", "1", "2"}) tmux.press({key});

@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "tests/support/game_in_tmux.hpp"
 
@@ -22,7 +21,7 @@ struct Ending {
     std::function<::testing::AssertionResult(const GameInTmux&)> bringAbout;
     int row;  // a row of the last screen, which stays when the game has gone
     std::string_view text;
-    int status = 0;  // as the shell reports it: 128 and the signal for a program a signal ended
+    int status = 0;  // as a shell reports it: 128 and the signal for a program a signal ended
 
     friend void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 };
@@ -33,16 +32,12 @@ struct Ending {
     return reached;
 }
 
-// The game discards keys for a moment after its message; keys are pressed
-// until one of them is taken.
 ::testing::AssertionResult breakAndAnswer(const GameInTmux& game) {
     auto reached = breakInTheName(game.tmux());
-    if (reached)
-        reached = game.tmux().waitUntil("the game to take a key after the break", [&] {
-            game.tmux().press({"x"});
-            std::this_thread::sleep_for(100ms);
-            return game.ended();
-        });
+    if (reached) {
+        waitOutTheReportDelay();
+        game.tmux().press({"x"});
+    }
     return reached;
 }
 
@@ -84,9 +79,7 @@ TEST_P(EndToEndTerminalRestored, SettingsAndModesComeBackWithTheStatus) {
     EXPECT_EQ(game.settingsAfter(), game.settingsBefore());
     EXPECT_EQ(game.tmux().format("#{cursor_flag}"), "1");
     EXPECT_EQ(game.tmux().format("#{wrap_flag}"), "1") << "the line wrap the game turns off";
-    // The shell may say how a signal ended the program, at the cursor after the text.
-    EXPECT_TRUE(game.tmux().capture().row(GetParam().row).starts_with(GetParam().text))
-        << game.tmux().capture().row(GetParam().row);
+    EXPECT_EQ(game.tmux().capture().row(GetParam().row), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,22 +108,23 @@ TEST(EndToEndStop, TerminalBackWhileStoppedAndTheScreenRedrawnOnContinue) {
     GameInTmux game;
     const Tmux& tmux = game.tmux();
     ASSERT_TRUE(playToHome(tmux));
-    const std::string tty = tmux.format("#{pane_tty}");
+    const std::string& tty = tmux.terminal();
     const pid_t pid = game.pid();
     const std::string raw = runProgram({"stty", "-g", "-F", tty}).output;
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
-    ASSERT_TRUE(tmux.waitUntil("the terminal's own settings", [&] {
-        return runProgram({"stty", "-g", "-F", tty}).output == game.settingsBefore();
-    }));
-    EXPECT_TRUE(waitForCursor(tmux, "1"));
+    ASSERT_TRUE(game.waitForStop());
+    EXPECT_EQ(runProgram({"stty", "-g", "-F", tty}).output, game.settingsBefore());
+    ASSERT_TRUE(tmux.catchUp());
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
 
     std::ofstream(tty) << "\x1b[H\x1b[2Jwritten over" << std::flush;
     ASSERT_TRUE(tmux.waitForRow(1, "written over"));
     ASSERT_EQ(kill(pid, SIGCONT), 0);
     ASSERT_TRUE(tmux.waitForRow(5, homeRow));
+    ASSERT_TRUE(tmux.catchUp());
     EXPECT_EQ(tmux.capture().row(1), "");
     EXPECT_EQ(runProgram({"stty", "-g", "-F", tty}).output, raw);
-    EXPECT_TRUE(waitForCursor(tmux, "0"));
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
     tmux.press({"2"});
     EXPECT_TRUE(tmux.waitForRow(6, prankCallsGameOverRow)) << "keys work again";
 }
