@@ -4,41 +4,55 @@
 # builds and checks the Debian package, plays the game in nine real
 # terminal emulators under Xvfb (`make test-terminals`) and plays the browser
 # edition (`make web`) in headless Chromium, and plays the Windows edition
-# (`make windows`) under wine. `make bench`, `make bench-web`, `make bench-windows`,
-# `make fuzz` and `make soak` measure and try the game harder; none of them
-# is part of `make test`. Every build is a preset of CMakePresets.json.
+# (`make windows`) under wine. `make bench`, `make bench-web`,
+# `make bench-windows`, `make fuzz`, `make soak` and `make flake-hunt`
+# measure and try the game harder; none of them is part of `make test`.
+# Every build is a preset of CMakePresets.json, in a folder of its own:
+# build/ (play), build-release/, build-sanitize/, build-clang/, build-bench/,
+# build-fuzz/, build-package/, build-web/, build-windows/.
+#
+# Each target makes sure of the tools it uses (scripts/ensure-tools, by
+# group), and installs what is missing where it can.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+ROUNDS ?= 10
 
-.PHONY: play build tools test lint build-release build-sanitize build-clang test-release test-sanitize test-clang \
-  test-package test-terminals test-web package bench bench-web fuzz soak web clean \
-  tools-windows windows test-windows bench-windows
+.PHONY: play build test lint build-release build-sanitize build-clang test-release test-sanitize test-clang \
+  test-package test-terminals test-web package bench bench-web fuzz soak flake-hunt web clean \
+  windows test-windows bench-windows
 
 play: build
 	./build/zuba
 
-build:
+build: tools-play
 	cmake --preset play
 	cmake --build --preset play -j $(JOBS)
 
-test: lint test-release test-sanitize test-clang test-package test-terminals test-web test-windows
+# Everything `make test` uses is installed in one go first, so that a fresh
+# machine runs the package manager once.
+test: tools-test lint test-release test-sanitize test-clang test-package test-terminals test-web test-windows
 
-# What the tests, the benchmarks and the fuzzing need, installed where it is
-# missing; make runs it once however many targets ask for it.
-tools:
-	scripts/ensure-tools
+# make runs each of these once however many targets ask for it.
+tools-%:
+	scripts/ensure-tools $*
 
-lint: tools
+tools-test:
+	scripts/ensure-tools lint release clang package terminals web-tests windows-tests
+
+lint: tools-lint
 	scripts/lint
 
-build-release build-sanitize build-clang: build-%: tools
+build-release: tools-release
+build-sanitize: tools-tests
+build-clang: tools-clang
+build-release build-sanitize build-clang: build-%:
 	cmake --preset $*
 	cmake --build --preset $* -j $(JOBS)
 
 test-release test-sanitize test-clang: test-%: build-%
 	ctest --preset $* -j $(JOBS)
 
-package: tools
+package: tools-package
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS)
 	cd build-package && cpack -G DEB
@@ -46,54 +60,58 @@ package: tools
 test-package: package
 	tests/package_check build-package/zuba_$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_*.deb
 
-test-terminals: build-release
-	tests/terminal/emulators/run build/zuba build/terminals
+test-terminals: build-release tools-terminals
+	tests/terminal/emulators/run build-release/zuba build-release/terminals
 
 # The browser edition as a static site in build-web/site. emcc's link step
 # runs node, which must find its modules in Debian's module folder.
 web: export NODE_PATH = /usr/share/nodejs
-web: tools
+web: tools-web
 	emcmake cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 
-test-web: web
+test-web: web tools-web-tests
 	cd tests/web && node --test
 
-bench-web: web
+bench-web: web tools-web-tests
 	cd tests/web && node bench.mjs
 
 # The Windows edition, cross-compiled by mingw-w64, and its zip; its tests
 # play it under wine, and only they need wine.
-tools-windows:
-	scripts/ensure-tools windows
-
 windows: tools-windows
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	scripts/package-windows build-windows
 
-test-windows: windows
+test-windows: windows tools-windows-tests
 	cmake --build --preset windows --target console_probe -j $(JOBS)
 	tests/windows/package_check build-windows/zuba-$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
 	tests/windows/golden build-windows/zuba.exe build-windows/wineprefix
 	tests/windows/console/run build-windows/zuba.exe build-windows/console_probe.exe build-windows/console
 
-bench-windows: windows
+bench-windows: windows tools-windows-tests
 	cmake --build --preset windows --target console_probe -j $(JOBS)
 	bench/windows_idle build-windows/zuba.exe build-windows/console_probe.exe build-windows/bench
 
-bench: tools
+bench: tools-release
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	bench/run build-bench
 
-fuzz: tools
+fuzz: tools-fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 soak: build-release
-	tests/soak/run build/zuba long
+	tests/soak/run build-release/zuba long
+
+# The suites whose timing a busy machine could upset (the tests on
+# pseudo-terminals in the release and sanitizer builds, the terminal matrix,
+# the browser tests), again and again beside a load on every processor,
+# until one fails or ROUNDS rounds have passed.
+flake-hunt: build-release build-sanitize web tools-terminals tools-web-tests tools-stress
+	scripts/flake-hunt $(ROUNDS)
 
 clean:
-	rm -rf build build-sanitize build-clang build-bench build-fuzz build-package build-web build-windows
+	rm -rf build build-release build-sanitize build-clang build-bench build-fuzz build-package build-web build-windows

@@ -6,9 +6,11 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -36,6 +38,21 @@ void appendAvailable(int descriptor, std::string& text) {
     for (pollfd ready{descriptor, POLLIN, 0}; poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;) {
         const ssize_t got = read(descriptor, bytes, sizeof bytes);
         if (got <= 0) break;
+        text.append(bytes, static_cast<std::size_t>(got));
+    }
+}
+
+// Reads until the other side has closed (a terminal whose other side has
+// gone reads as an error), or the deadline has passed.
+void readToTheEnd(int descriptor, std::string& text, std::chrono::steady_clock::time_point deadline) {
+    char bytes[4096];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{descriptor, POLLIN, 0};
+        if (left < 0ms || poll(&ready, 1, static_cast<int>(left.count()) + 1) <= 0) return;
+        const ssize_t got = read(descriptor, bytes, sizeof bytes);
+        if (got <= 0) return;
         text.append(bytes, static_cast<std::size_t>(got));
     }
 }
@@ -71,25 +88,34 @@ Ran runOnATerminal(const std::vector<std::string>& arguments) {
     close(error[1]);
     if (spawned != 0) throw std::runtime_error(std::string("cannot run the game: ") + std::strerror(spawned));
 
+    // What it writes is taken as it comes, until it has ended: its end makes
+    // the descriptor of its process readable.
     Ran ran;
-    int status = 0;
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0) throw std::runtime_error(std::string("pidfd_open failed: ") + std::strerror(errno));
     const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready[] = {{master, POLLIN, 0}, {error[0], POLLIN, 0}, {process, POLLIN, 0}};
+        if (left < 0ms || poll(ready, 3, static_cast<int>(left.count()) + 1) == 0) {
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
             break;
         }
-        pollfd ready[] = {{master, POLLIN, 0}, {error[0], POLLIN, 0}};
-        poll(ready, 2, 20);
         appendAvailable(master, ran.terminal);
         appendAvailable(error[0], ran.error);
+        if (ready[2].revents != 0) break;
     }
-    appendAvailable(master, ran.terminal);
-    appendAvailable(error[0], ran.error);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(process);
+    // With the program gone and this side's own descriptor of the terminal
+    // closed, the terminal holds what is left of its output and then ends.
+    close(slave);
+    readToTheEnd(master, ran.terminal, deadline);
+    readToTheEnd(error[0], ran.error, deadline);
     if (WIFEXITED(status)) ran.exitStatus = WEXITSTATUS(status);
     close(error[0]);
-    close(slave);
     close(master);
     return ran;
 }

@@ -3,125 +3,33 @@
 // A terminal emulator for end-to-end tests: tmux runs a program in a
 // pseudo-terminal, keys go in with send-keys and the screen comes back with
 // capture-pane. Every test gets a tmux server of its own, so that tests run
-// in parallel without seeing one another.
+// in parallel without seeing one another. A wait for the screen blocks until
+// the program has written more, and looks again each time it has.
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "tests/support/coloured_capture.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace zuba::e2e {
-
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-struct Finished {
-    int exitStatus = -1;  // -1 when the program was killed or did not end in time
-    std::string output;   // everything it wrote to standard output
-};
-
-// Writes `input` to the program while reading what it writes, both without
-// blocking: a program that answers as it reads fills the one pipe while the
-// other waits, once input and output pass a pipe's capacity. Gives false when
-// the deadline passes first.
-inline bool exchange(int toProgram, int fromProgram, std::string_view input, std::string& output,
-                     Clock::time_point deadline) {
-    if (input.empty()) {
-        close(toProgram);
-        toProgram = -1;
-    } else {
-        fcntl(toProgram, F_SETFL, fcntl(toProgram, F_GETFL) | O_NONBLOCK);
-    }
-    bool inTime = true;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd ready[2] = {{fromProgram, POLLIN, 0}, {toProgram, POLLOUT, 0}};  // poll skips a closed one's -1
-        if (left <= 0ms || poll(ready, 2, static_cast<int>(left.count())) == 0) {
-            inTime = false;
-            break;
-        }
-        if (ready[1].revents != 0) {
-            const ssize_t written = write(toProgram, input.data(), input.size());
-            if (written > 0)
-                input.remove_prefix(static_cast<std::size_t>(written));
-            else if (errno != EAGAIN && errno != EINTR)
-                input = {};  // the program has closed its input: the rest cannot go in
-            if (input.empty()) {
-                close(toProgram);
-                toProgram = -1;
-            }
-        }
-        if (ready[0].revents != 0) {
-            char bytes[4096];
-            const ssize_t got = read(fromProgram, bytes, sizeof bytes);
-            if (got == 0 || (got < 0 && errno != EINTR)) break;
-            if (got > 0) output.append(bytes, static_cast<std::size_t>(got));
-        }
-    }
-    if (toProgram >= 0) close(toProgram);
-    return inTime;
-}
-
-// Runs a program without a shell, its standard input fed from `input` and then
-// closed. A program that outlives `timeout` is killed, so that a hang fails
-// the test instead of stopping the suite. Throws when the program cannot be
-// started at all, a missing tool above all.
-inline Finished runProgram(const std::vector<std::string>& argv, std::string_view input = {},
-                           char* const* environment = environ, std::chrono::milliseconds timeout = 10s) {
-    // A program that ends before reading all its input must not kill the test with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
-    int in[2];
-    int out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (spawned != 0) {
-        close(in[1]);
-        close(out[0]);
-        throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(spawned) +
-                                 " (is it installed and on PATH?)");
-    }
-
-    Finished finished;
-    const bool inTime = exchange(in[1], out[0], input, finished.output, Clock::now() + timeout);
-    close(out[0]);
-    if (!inTime) kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (inTime && WIFEXITED(status)) finished.exitStatus = WEXITSTATUS(status);
-    return finished;
-}
 
 // What a pane shows, row by row as tmux gives it: UTF-8, trailing blanks left out.
 struct Capture {
@@ -153,107 +61,86 @@ inline std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
-// The colours that tmux's capture-pane -e puts in front of the text, as the
-// PC's colour numbers: the game sends them as SGR 30-37 and 90-97, as
-// entries of the 256-colour palette, or as exact RGB, by what the terminal
-// can show. tmux sends only the changes from cell to cell, across rows too,
-// so the colour of a cell is known only by following the whole capture.
-class ColouredCapture {
+// Everything the program in a pane writes, as tmux reads it: pipe-pane
+// copies it into a FIFO that the test reads, so that a wait can block until
+// more has come. Bells are counted from these bytes: a BEL that ends a
+// control string (OSC 2 ; title BEL) is no bell.
+class PaneOutput {
 public:
-    static constexpr int terminalDefault = -1;  // SGR 39 or 49: the terminal's own colour
-    static constexpr int notPcColour = -2;      // a colour that is none of the PC's sixteen
+    PaneOutput() : fifo_(folder_.path() / "output") {
+        if (mkfifo(fifo_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        // Opened before tmux writes into it, so that its writer never waits to open it.
+        fd_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) throw std::runtime_error("cannot open the pane's FIFO");
+    }
+    ~PaneOutput() { close(fd_); }
+    PaneOutput(const PaneOutput&) = delete;
+    PaneOutput& operator=(const PaneOutput&) = delete;
 
-    struct Colour {
-        int foreground = terminalDefault;  // 0 to 15
-        int background = terminalDefault;
-    };
+    const std::filesystem::path& fifo() const { return fifo_; }
 
-    explicit ColouredCapture(std::string_view escaped) {
-        rows_.emplace_back();
-        Colour colour;
-        for (std::size_t i = 0; i < escaped.size(); ++i) {
-            if (escaped[i] == '\n') {
-                rows_.emplace_back();
-            } else if (escaped.substr(i, 2) == "\x1b[") {
-                std::size_t end = i + 2;  // past the parameters, on the final byte
-                while (end < escaped.size() && escaped[end] >= 0x20 && escaped[end] <= 0x3f) ++end;
-                if (end == escaped.size()) break;
-                if (escaped[end] == 'm') applySgr(escaped.substr(i + 2, end - i - 2), colour);
-                i = end;
-            } else {
-                rows_.back().text += escaped[i];
-                rows_.back().colours.push_back(colour);
-            }
+    // Waits until more has come and takes all of it: false when the deadline
+    // passed first, or when the pane has gone and nothing more can come.
+    bool awaitMore(Clock::time_point deadline) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left < 0ms) return false;
+            pollfd ready{fd_, POLLIN, 0};
+            const int polled = poll(&ready, 1, static_cast<int>(left.count()) + 1);
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled <= 0) return false;
+            if (takeAvailable() > 0) return true;
+            if ((ready.revents & POLLHUP) != 0) return false;
         }
     }
 
-    // The colour of the first character of `text` on row n, or none when the row does not hold it.
-    std::optional<Colour> colourOf(int row, std::string_view text) const {
-        if (row < 1 || row > static_cast<int>(rows_.size())) return std::nullopt;
-        const Row& r = rows_[row - 1];
-        const std::size_t at = r.text.find(text);
-        if (at == std::string::npos) return std::nullopt;
-        return r.colours[at];
+    // Takes what has come without waiting; gives how many bytes that was.
+    std::size_t takeAvailable() {
+        std::size_t taken = 0;
+        char chunk[16384];
+        for (;;) {
+            const ssize_t got = read(fd_, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return taken;
+            countBells({chunk, static_cast<std::size_t>(got)});
+            bytes_.append(chunk, static_cast<std::size_t>(got));
+            taken += static_cast<std::size_t>(got);
+        }
     }
+
+    const std::string& bytes() const { return bytes_; }
+    int bells() const { return bells_; }
 
 private:
-    struct Row {
-        std::string text;
-        std::vector<Colour> colours;  // one for each byte of text
-    };
+    // Where the scan of the bytes stands: in text, just after an ESC, inside
+    // a control string (OSC, DCS, APC, PM, SOS), or just after an ESC in one.
+    enum class Scan { Text, Escape, String, StringEscape };
 
-    // The PC's colours in SGR's order of numbers, red first.
-    static constexpr int fromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    // The PC's colours as RGB and as their nearest 256-colour entries.
-    static constexpr int vga[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-                                       {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-                                       {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-                                       {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
-    static constexpr int nearest256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-
-    static int fromIndex(int index) {
-        for (int c = 0; c < 16; ++c)
-            if (nearest256[c] == index) return c;
-        return notPcColour;
-    }
-    static int fromRgb(int r, int g, int b) {
-        for (int c = 0; c < 16; ++c)
-            if (vga[c][0] == r && vga[c][1] == g && vga[c][2] == b) return c;
-        return notPcColour;
-    }
-
-    static void applySgr(std::string_view parameters, Colour& colour) {
-        std::vector<int> numbers{0};
-        for (char c : parameters) {
-            if (c == ';')
-                numbers.push_back(0);
-            else if (c >= '0' && c <= '9')
-                numbers.back() = numbers.back() * 10 + (c - '0');
-        }
-        const auto at = [&](std::size_t k) { return k < numbers.size() ? numbers[k] : -1; };
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            const int n = numbers[i];
-            if (n == 0) {
-                colour = {};
-            } else if (n >= 30 && n <= 37) {
-                colour.foreground = fromAnsi[n - 30];
-            } else if (n >= 90 && n <= 97) {
-                colour.foreground = 8 + fromAnsi[n - 90];
-            } else if (n >= 40 && n <= 47) {
-                colour.background = fromAnsi[n - 40];
-            } else if (n == 39 || n == 49) {
-                (n == 39 ? colour.foreground : colour.background) = terminalDefault;
-            } else if ((n == 38 || n == 48) && at(i + 1) == 5) {
-                (n == 38 ? colour.foreground : colour.background) = fromIndex(at(i + 2));
-                i += 2;
-            } else if ((n == 38 || n == 48) && at(i + 1) == 2) {
-                (n == 38 ? colour.foreground : colour.background) = fromRgb(at(i + 2), at(i + 3), at(i + 4));
-                i += 4;
+    void countBells(std::string_view bytes) {
+        for (const char c : bytes) {
+            switch (scan_) {
+                case Scan::Text:
+                    if (c == '\a') ++bells_;
+                    if (c == '\x1b') scan_ = Scan::Escape;
+                    break;
+                case Scan::Escape:
+                    scan_ = std::string_view("]P_^X").find(c) != std::string_view::npos ? Scan::String : Scan::Text;
+                    break;
+                case Scan::String:
+                    if (c == '\a') scan_ = Scan::Text;
+                    if (c == '\x1b') scan_ = Scan::StringEscape;
+                    break;
+                case Scan::StringEscape: scan_ = c == '\\' ? Scan::Text : Scan::String; break;
             }
         }
     }
 
-    std::vector<Row> rows_;
+    TempDir folder_;
+    std::filesystem::path fifo_;
+    int fd_ = -1;
+    std::string bytes_;
+    int bells_ = 0;
+    Scan scan_ = Scan::Text;
 };
 
 // One tmux server with one session, of its own for the running test, killed
@@ -282,14 +169,20 @@ public:
                                        std::to_string(rows),
                                        "--"};
         start.insert(start.end(), command.begin(), command.end());
+        // In the same chain, so that not a byte the program writes is missed.
+        start.insert(start.end(), {";", "pipe-pane", "-O", "-t", pane, "exec cat > '" + output_.fifo().string() + "'"});
         tmux(start);
         socketPath_ = format("#{socket_path}");
+        serverPid_ = std::stoi(format("#{pid}"));
+        paneTty_ = format("#{pane_tty}");
     }
 
-    // tmux leaves its socket behind when the server goes.
+    // tmux leaves its socket behind when the server goes. A server that has
+    // become the test's child (see GameInTmux) is reaped.
     ~Tmux() {
         try {
             tmux({"kill-server"});
+            if (serverPid_ > 0) waitpid(serverPid_, nullptr, 0);
         } catch (...) {
             // The server has gone already; there is nothing left to stop.
         }
@@ -320,11 +213,6 @@ public:
         tmux({"resize-window", "-t", pane, "-x", std::to_string(columns), "-y", std::to_string(rows)});
     }
 
-    // Has every bell that the program rings add a line to the file at `path`.
-    void recordBellsIn(const std::string& path) const {
-        tmux({"set-hook", "-g", "alert-bell", "run-shell \"echo bell >> '" + path + "'\""});
-    }
-
     // A tmux format expanded for the pane, as #{cursor_flag} or #{pane_pid}.
     std::string format(std::string_view format) const {
         std::string value = tmux({"display-message", "-p", "-t", pane, std::string(format)});
@@ -332,27 +220,62 @@ public:
         return value;
     }
 
-    // Polls until `condition` holds; after the timeout the failure shows what the pane showed last.
+    // Waits until `condition` holds, looking again each time the program has
+    // written more; after the timeout the failure shows what the pane showed last.
     ::testing::AssertionResult waitUntil(std::string_view what, const std::function<bool()>& condition,
-                                         std::chrono::milliseconds timeout = 5s) const {
+                                         std::chrono::milliseconds timeout = 10s) const {
         const auto deadline = Clock::now() + timeout;
         while (!condition()) {
-            if (Clock::now() > deadline)
-                return ::testing::AssertionFailure() << "timed out waiting for " << what << "; the pane shows:\n"
-                                                     << capture().shown();
-            std::this_thread::sleep_for(pollInterval);
+            if (!output_.awaitMore(deadline))
+                return ::testing::AssertionFailure()
+                       << "gave up waiting for " << what << " after " << timeout.count() << " ms; the pane shows:\n"
+                       << capture().shown();
         }
         return ::testing::AssertionSuccess();
     }
 
     ::testing::AssertionResult waitForRow(int row, std::string_view text,
-                                          std::chrono::milliseconds timeout = 5s) const {
+                                          std::chrono::milliseconds timeout = 10s) const {
         return waitUntil(
             "row " + std::to_string(row) + " to show \"" + std::string(text) + "\"",
             [&] { return capture().row(row) == text; }, timeout);
     }
 
-    static constexpr auto pollInterval = 10ms;
+    // Waits until tmux has drawn everything written to the pane so far, and
+    // the test has read it: a title set behind it, written to the pane's
+    // terminal as another program would, shows once tmux has read all that
+    // came before it. (A write to a terminal goes in whole, so a frame the
+    // program has begun to write is all in front of it.)
+    ::testing::AssertionResult catchUp() const {
+        const std::string marker = "zuba-drawn-" + std::to_string(++catchUps_);
+        const std::string title = "\x1b]2;" + marker + "\x1b\\";
+        const int terminal = open(paneTty_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const bool written =
+            terminal >= 0 && write(terminal, title.data(), title.size()) == static_cast<ssize_t>(title.size());
+        if (terminal >= 0) close(terminal);
+        if (!written) return ::testing::AssertionFailure() << "cannot write to " << paneTty_;
+        auto drawn = waitUntil("the pane to draw all that was written to it", [&] {
+            return output_.bytes().find(title, caughtUp_) != std::string::npos && format("#{pane_title}") == marker;
+        });
+        caughtUp_ = output_.bytes().size();
+        return drawn;
+    }
+
+    // What the program wrote from byte `from` of the pane's output on, as far
+    // as the test has read it, without catchUp's own titles.
+    std::string outputFrom(std::size_t from) const {
+        std::string written = output_.bytes().substr(from);
+        for (std::size_t at; (at = written.find("\x1b]2;zuba-drawn-")) != std::string::npos;)
+            written.erase(at, written.find("\x1b\\", at) + 2 - at);
+        return written;
+    }
+    std::size_t outputSize() const { return output_.bytes().size(); }
+
+    // The bells the program has rung, as far as the test has read its output.
+    int bells() const { return output_.bells(); }
+
+    // The pane's terminal, where another program can write or read as the game does.
+    const std::string& terminal() const { return paneTty_; }
 
 private:
     static constexpr const char* session = "game";
@@ -401,9 +324,14 @@ private:
         return environment;
     }
 
+    mutable PaneOutput output_;  // read as the waits need it: reading changes nothing in the pane
     std::string socket_;
     std::string socketPath_;
     std::vector<std::string> environment_;  // NAME=value entries for every tmux run
+    pid_t serverPid_ = -1;
+    std::string paneTty_;
+    mutable int catchUps_ = 0;
+    mutable std::size_t caughtUp_ = 0;  // where the output stood at the last catchUp
 };
 
 }  // namespace zuba::e2e

@@ -187,3 +187,18 @@ def differs_from_next_cell(image, grid, row, column):
         if x + shift < image.width and not near(colour, image.at(x + shift, y)):
             differ += 1
     return differ
+
+
+def own_cursor(image, grid, row, column):
+    """The terminal's own cursor in a blank cell: its shape and colour, from
+    the pixels that differ from the blank cell after it; None when the cell
+    shows none (a blinking cursor caught dark, or no cursor at all)."""
+    x0, y0, x1, y1 = grid.cell(row, column)
+    shift = int(round(grid.width))
+    differing = [c for x, y, c in image.region(x0, y0, x1, y1 + 2)
+                 if x + shift < image.width and not near(c, image.at(x + shift, y))]
+    if len(differing) < grid.width:
+        return None
+    colour = Counter(differing).most_common(1)[0][0]
+    shape, _ = cursor_in_cell(image, grid, row, column, [colour])
+    return shape, colour
