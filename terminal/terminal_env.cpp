@@ -105,14 +105,14 @@ bool drawsBlink(Family family) {
 // but neither OSC 112 nor, in its default settings, the query of the
 // colour: a colour it was given stays after the game, so it gets none.
 // konsole, mlterm and zutty ignore OSC 12, and mlterm's OSC 112 hides the
-// cursor. xterm answers the query (OSC 12 ; ?), and the colour it had is
-// set back: OSC 112 would give it the colour of its settings instead, not
-// one that was set before the game.
+// cursor. xterm and st answer the query (OSC 12 ; ?), and the colour they
+// had is set back: st 0.9 ignores OSC 112, and xterm's OSC 112 would give
+// it the colour of its settings instead, not one that was set before the game.
 TerminalFeatures::CursorColour cursorColourOf(Family family) {
     switch (family) {
-        case Family::Xterm: return TerminalFeatures::CursorColour::AskedBack;
+        case Family::Xterm:
+        case Family::St: return TerminalFeatures::CursorColour::AskedBack;
         case Family::Kitty:
-        case Family::St:
         case Family::Alacritty:
         case Family::Vte:
         case Family::Tmux: return TerminalFeatures::CursorColour::Reset;

@@ -59,7 +59,7 @@ const Seen seen[] = {
     {"kitty 0.26.5",
      {.term = "xterm-kitty", .colorterm = "truecolor", .kittyWindowId = "1"},
      {.colours = Colours::TrueColour, .blink = Blink::Emulated, .cursorColour = CursorColour::Reset}},
-    {"st 0.9", {.term = "st-256color"}, {.colours = Colours::Palette256, .cursorColour = CursorColour::Reset}},
+    {"st 0.9", {.term = "st-256color"}, {.colours = Colours::Palette256, .cursorColour = CursorColour::AskedBack}},
     {"mlterm 3.9.0, TERM from Debian's settings for it",
      {.term = "mlterm", .mlterm = "3.9.0"},
      {.colours = Colours::TrueColour, .cursor = Cursor::InCell, .background = Background::Palette256}},
