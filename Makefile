@@ -74,7 +74,7 @@ test-web: web tools-web-tests
 	cd tests/web && node --test
 
 bench-web: web tools-web-tests
-	cd tests/web && node bench.mjs
+	node bench/web.mjs
 
 # The Windows edition, cross-compiled by mingw-w64, and its zip; its tests
 # play it under wine, and only they need wine.

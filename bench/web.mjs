@@ -7,8 +7,8 @@
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
-import {serveSite, launchBrowser, pressKey, waitForText, waitForEnd, siteDir} from './harness.mjs';
-import {windows, measureLayout} from './windows.mjs';
+import {serveSite, launchBrowser, pressKey, waitForText, waitForEnd, siteDir} from '../tests/web/harness.mjs';
+import {windows, measureLayout} from '../tests/web/windows.mjs';
 
 let origin;
 const loadedFiles = ['index.html', 'style.css', 'zuba.js', 'zuba.wasm', 'Px_IBM_VGA9.ttf'];
