@@ -4,6 +4,7 @@
 
 #include "console/cp437.hpp"
 #include "console/palette.hpp"
+#include "console/small_screen_notice.hpp"
 
 namespace zuba {
 
@@ -124,31 +125,18 @@ void Renderer::composeWanted(CursorLook cursor) {
 
 void Renderer::notice(std::string_view text, TerminalSize size, std::string& out) {
     if (noticeShown_) return;
-    const auto columns = static_cast<std::size_t>(std::max(size.columns, 1));
-    const int rows = std::min(size.rows, screenRows);
     synchronized(out, [&] {
         enterModes(out);
         clearPicture(out);
         pictureKnown_ = false;
         noticeShown_ = true;
-        int row = 1;
-        while (!text.empty() && row <= rows) {
-            std::string_view line = text.substr(0, text.find('\n'));
-            text.remove_prefix(std::min(text.size(), line.size() + 1));
-            while (!line.empty() && row <= rows) {
-                std::size_t cut = line.size();
-                if (cut > columns) {
-                    cut = line.rfind(' ', columns);
-                    if (cut == std::string_view::npos || cut == 0) cut = columns;
-                }
-                // The notice is no game text: where it leaves the cursor is not kept.
-                control::cup(row++, 1, out);
-                out += line.substr(0, cut);
-                line.remove_prefix(cut);
-                while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-            }
-        }
-        noticeRows_ = row - 1;
+        noticeRows_ = 0;
+        forEachNoticeRow(text, size, [&](int row, std::string_view line) {
+            // The notice is no game text: where it leaves the cursor is not kept.
+            control::cup(row, 1, out);
+            out += line;
+            noticeRows_ = row;
+        });
     });
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "console/small_screen_notice.hpp"
 #include "terminal/control_sequences.hpp"
-#include "terminal/small_terminal_notice.hpp"
 
 namespace zuba {
 
@@ -127,7 +127,7 @@ void TerminalPresenter::draw(bool leaving) {
     if (tooSmall) {
         if (!renderer_.showsNotice()) {
             notice_.clear();
-            appendSmallTerminalNotice(size, notice_);
+            appendSmallScreenNotice(size, "terminal", notice_);
         }
         renderer_.notice(notice_, size, output_);
     } else {

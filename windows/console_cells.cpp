@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.hpp"
+#include "console/small_screen_notice.hpp"
 
 namespace zuba {
 
@@ -27,20 +28,11 @@ void composePicture(const Screen& screen, bool blinkShown, ConsolePicture& out) 
     }
 }
 
-void composeNotice(std::string_view text, int columns, int rows, ConsolePicture& out) {
+void composeNotice(std::string_view text, TerminalSize size, ConsolePicture& out) {
     for (ConsoleRow& row : out) row.fill(ConsoleCell{u' ', lightGrey});
-    columns = std::clamp(columns, 1, screenColumns);
-    rows = std::clamp(rows, 0, screenRows);
-    for (int r = 0; r < rows && !text.empty(); ++r) {
-        std::size_t cut = text.size();
-        if (cut > static_cast<std::size_t>(columns)) {
-            cut = text.rfind(' ', static_cast<std::size_t>(columns));
-            if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(columns);
-        }
-        for (std::size_t c = 0; c < cut; ++c) out[r][c].character = static_cast<char16_t>(text[c]);
-        text.remove_prefix(cut);
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    }
+    forEachNoticeRow(text, size, [&](int row, std::string_view line) {
+        for (std::size_t c = 0; c < line.size(); ++c) out[row - 1][c].character = static_cast<char16_t>(line[c]);
+    });
 }
 
 ConsoleCursor consoleCursorOf(CursorLook look) {

@@ -6,6 +6,7 @@
 
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
+#include "console/terminal_io.hpp"
 
 namespace zuba {
 
@@ -41,9 +42,8 @@ inline constexpr int halfCellCursorSize = 50;
 // always black.
 void composePicture(const Screen& screen, bool blinkShown, ConsolePicture& out);
 // A text of the console's own in place of the game (the notice of a console
-// too small for it): in light grey, broken at its blanks into rows of at most
-// `columns`, as many rows as fit in `rows`.
-void composeNotice(std::string_view text, int columns, int rows, ConsolePicture& out);
+// too small for it): in light grey, in the rows that a console of `size` shows.
+void composeNotice(std::string_view text, TerminalSize size, ConsolePicture& out);
 // The console's cursor for the console's cursor look.
 ConsoleCursor consoleCursorOf(CursorLook look);
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "console/small_screen_notice.hpp"
 #include "console/text_mode.hpp"
 #include "terminal/control_sequences.hpp"
 
@@ -21,10 +22,6 @@ constexpr TerminalFeatures vtConsole{
     .blink = TerminalFeatures::Blink::Emulated,
 };
 
-std::string countOf(int count, std::string_view one, std::string_view many) {
-    return count == 1 ? std::string("one ").append(one) : std::to_string(count).append(" ").append(many);
-}
-
 bool breaksTheRun(Key key) { return key == Key::character(3) || key.kind == Key::Kind::Break; }
 
 bool sameCells(const Screen& a, const Screen& b) {
@@ -41,15 +38,9 @@ WindowsPresenter::WindowsPresenter(ConsoleIo& console, std::unique_ptr<KeySource
 }
 
 std::string WindowsPresenter::noticeFor(TerminalSize size) {
-    const int columnsShort = std::max(0, screenColumns - size.columns);
-    const int rowsShort = std::max(0, screenRows - size.rows);
-    std::string missing;
-    if (columnsShort > 0) missing = countOf(columnsShort, "column", "columns");
-    if (columnsShort > 0 && rowsShort > 0) missing += " and ";
-    if (rowsShort > 0) missing += countOf(rowsShort, "row", "rows");
-    return "The game needs a console of at least 80 columns and 25 rows. This one has " +
-           countOf(size.columns, "column", "columns") + " and " + countOf(size.rows, "row", "rows") + ": make it " +
-           missing + " larger. Ctrl-C ends the game.";
+    std::string notice;
+    appendSmallScreenNotice(size, "console", notice);
+    return notice;
 }
 
 bool WindowsPresenter::present(const Screen& screen, CursorLook cursor, Moment /*moment*/) {
@@ -195,7 +186,7 @@ void WindowsPresenter::drawCells(bool tooSmall, bool leaving) {
     if (tooSmall) {
         const TerminalSize size = console_.size();
         if (noticeShown_ && noticeShown_->rows == size.rows && noticeShown_->columns == size.columns) return;
-        composeNotice(noticeFor(size), size.columns, size.rows, wanted_);
+        composeNotice(noticeFor(size), size, wanted_);
         noticeShown_ = size;
         cursor = ConsoleCursor{};
     } else {

@@ -296,11 +296,11 @@ TEST(WindowsSmall, AConsoleTooSmallShowsTheNoticeAndKeepsTheKeysUntilItGrows) {
 
 TEST(WindowsSmall, TheNoticeTellsTheSizeAndWhatIsMissing) {
     EXPECT_EQ(WindowsPresenter::noticeFor({24, 80}),
-              "The game needs a console of at least 80 columns and 25 rows. This one has 80 columns and 24 rows: "
-              "make it one row larger. Ctrl-C ends the game.");
+              "The game needs a console of at least 80 columns and 25 rows.\n"
+              "This one has 80 columns and 24 rows: it needs one row more.\nCtrl-C ends the game.");
     EXPECT_EQ(WindowsPresenter::noticeFor({20, 79}),
-              "The game needs a console of at least 80 columns and 25 rows. This one has 79 columns and 20 rows: "
-              "make it one column and 5 rows larger. Ctrl-C ends the game.");
+              "The game needs a console of at least 80 columns and 25 rows.\n"
+              "This one has 79 columns and 20 rows: it needs one column and 5 rows more.\nCtrl-C ends the game.");
     ConsoleOn on;
     on.windows.setOwnsWindow(true);
     on.windows.resize({20, 40});
@@ -312,7 +312,8 @@ TEST(WindowsSmall, TheNoticeTellsTheSizeAndWhatIsMissing) {
         for (;;) on.console->pollKey();
     }));
     EXPECT_EQ(on.windows.rowText(1), u16("The game needs a console of at least 80"));
-    EXPECT_EQ(on.windows.rowText(2), u16("columns and 25 rows. This one has 40"));
+    EXPECT_EQ(on.windows.rowText(2), u16("columns and 25 rows."));
+    EXPECT_EQ(on.windows.rowText(3), u16("This one has 40 columns and 20 rows: it"));
     EXPECT_TRUE(on.windows.restored());
     EXPECT_EQ(on.windows.now(), 20'000) << "Ctrl-C ended the run at once";
     EXPECT_TRUE(on.windows.inputLeft()) << "with no key awaited after it, though the game had its window";

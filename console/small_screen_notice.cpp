@@ -1,19 +1,15 @@
-#include "terminal/small_terminal_notice.hpp"
-
-#include <algorithm>
-
-#include "console/screen.hpp"
-#include "terminal/control_sequences.hpp"
+#include "console/small_screen_notice.hpp"
 
 namespace zuba {
 
 namespace {
 
-void appendCount(int count, std::string_view thing, bool inWords, std::string& out) {
-    if (count == 1 && inWords)
+// "one row" in words, as a person counts what is missing; "2 rows", "80 columns".
+void appendCount(int count, std::string_view thing, bool oneInWords, std::string& out) {
+    if (count == 1 && oneInWords)
         out += "one";
     else
-        control::number(count, out);
+        out += std::to_string(count);
     out += ' ';
     out += thing;
     if (count != 1) out += 's';
@@ -21,10 +17,12 @@ void appendCount(int count, std::string_view thing, bool inWords, std::string& o
 
 }  // namespace
 
-void appendSmallTerminalNotice(TerminalSize size, std::string& out) {
+void appendSmallScreenNotice(TerminalSize size, std::string_view screen, std::string& out) {
     const int columnsShort = std::max(screenColumns - size.columns, 0);
     const int rowsShort = std::max(screenRows - size.rows, 0);
-    out += "The game needs a terminal of at least 80 columns and 25 rows.\nThis one has ";
+    out += "The game needs a ";
+    out += screen;
+    out += " of at least 80 columns and 25 rows.\nThis one has ";
     appendCount(size.columns, "column", false, out);
     out += " and ";
     appendCount(size.rows, "row", false, out);
