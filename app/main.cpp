@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = zuba::replyToCommandLine(argc, argv)) return *status;
     try {
         zuba::PosixTerminal terminal;
-        const std::unique_ptr<zuba::Presenter> presenter = zuba::presenterFor(terminal);
+        const std::unique_ptr<zuba::Presenter> presenter = zuba::presenterFor(terminal, terminal.features());
         zuba::playGame(*presenter);
     } catch (const zuba::RunEnded&) {
         return 0;

@@ -6,7 +6,7 @@
 #include "console/presenter.hpp"
 #include "console/terminal_io.hpp"
 #include "record/record_presenter.hpp"
-#include "terminal/key_input.hpp"
+#include "vt/key_input.hpp"
 #include "windows/console_io.hpp"
 #include "windows/console_keys.hpp"
 #include "windows/windows_presenter.hpp"
@@ -21,7 +21,7 @@ inline std::unique_ptr<Presenter> presenterFor(ConsoleIo& console, TerminalIo& s
     if (console.keysFromConsole())
         keys = std::make_unique<ConsoleKeys>(console);
     else
-        keys = std::make_unique<KeyInput>(streams);
+        keys = std::make_unique<KeyInput>(streams, KeyDecoder::Host::AnyTerminal);
     if (console.screenIsConsole()) return std::make_unique<WindowsPresenter>(console, std::move(keys));
     return std::make_unique<RecordPresenter>(streams, std::move(keys), Marks::Kept);
 }

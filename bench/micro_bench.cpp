@@ -11,8 +11,8 @@
 #include "console/answer.hpp"
 #include "console/key_queue.hpp"
 #include "console/screen.hpp"
-#include "terminal/key_decoder.hpp"
-#include "terminal/renderer.hpp"
+#include "vt/key_decoder.hpp"
+#include "vt/renderer.hpp"
 
 namespace {
 

@@ -28,7 +28,7 @@
 
 #include "console/key_queue.hpp"
 #include "fuzz/fuzz_input.hpp"
-#include "terminal/key_decoder.hpp"
+#include "vt/key_decoder.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include "console/terminal_io.hpp"
+#include "vt/terminal_features.hpp"
 
 namespace zuba {
 
@@ -24,9 +25,11 @@ public:
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
 
+    // What the terminal can show, as its environment tells.
+    const TerminalFeatures& features() const { return features_; }
+
     bool keysFromTerminal() const override { return keysAreTerminal_; }
     ScreenKind screenKind() const override { return screenKind_; }
-    TerminalFeatures features() const override { return features_; }
     TerminalSize size() override;
     std::uint32_t generation() override;
     ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override;

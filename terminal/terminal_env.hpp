@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/terminal_io.hpp"
+#include "vt/terminal_features.hpp"
 
 namespace zuba {
 

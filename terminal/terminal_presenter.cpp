@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/small_screen_notice.hpp"
-#include "terminal/control_sequences.hpp"
+#include "vt/control_sequences.hpp"
 
 namespace zuba {
 
@@ -17,8 +17,11 @@ constexpr std::uint8_t ctrlC = 3;
 
 }  // namespace
 
-TerminalPresenter::TerminalPresenter(TerminalIo& io)
-    : io_(io), input_(io), renderer_(io.features(), input_.fromTerminal()), generation_(io.generation()) {
+TerminalPresenter::TerminalPresenter(TerminalIo& io, const TerminalFeatures& features)
+    : io_(io),
+      input_(io, keyHostOf(features)),
+      renderer_(features, input_.fromTerminal()),
+      generation_(io.generation()) {
     output_.reserve(std::size_t{16} * 1024);
     notice_.reserve(256);
 }

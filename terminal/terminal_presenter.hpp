@@ -7,8 +7,8 @@
 
 #include "console/presenter.hpp"
 #include "console/terminal_io.hpp"
-#include "terminal/key_input.hpp"
-#include "terminal/renderer.hpp"
+#include "vt/key_input.hpp"
+#include "vt/renderer.hpp"
 
 namespace zuba {
 
@@ -21,7 +21,7 @@ namespace zuba {
 // it is asked to do once at the start.
 class TerminalPresenter final : public Presenter {
 public:
-    explicit TerminalPresenter(TerminalIo& io);
+    TerminalPresenter(TerminalIo& io, const TerminalFeatures& features);
 
     bool present(const Screen& screen, CursorLook cursor, Moment moment) override;
     void beep() override { ++beepsPending_; }

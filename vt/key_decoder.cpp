@@ -1,10 +1,10 @@
-#include "terminal/key_decoder.hpp"
+#include "vt/key_decoder.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "terminal/key_sequences.hpp"
+#include "vt/key_sequences.hpp"
 
 namespace zuba {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/key_queue.hpp"
-#include "terminal/reported_colour.hpp"
+#include "vt/reported_colour.hpp"
 
 namespace zuba {
 

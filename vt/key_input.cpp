@@ -1,19 +1,16 @@
-#include "terminal/key_input.hpp"
+#include "vt/key_input.hpp"
 
 #include <algorithm>
 
 namespace zuba {
 
-namespace {
-
-KeyDecoder::Host hostOf(const TerminalIo& io) {
-    return io.features().cursor == TerminalFeatures::Cursor::LinuxConsole ? KeyDecoder::Host::LinuxConsole
-                                                                          : KeyDecoder::Host::AnyTerminal;
+KeyDecoder::Host keyHostOf(const TerminalFeatures& features) {
+    return features.cursor == TerminalFeatures::Cursor::LinuxConsole ? KeyDecoder::Host::LinuxConsole
+                                                                     : KeyDecoder::Host::AnyTerminal;
 }
 
-}  // namespace
-
-KeyInput::KeyInput(TerminalIo& io) : io_(io), fromTerminal_(io.keysFromTerminal()), decoder_(hostOf(io)) {}
+KeyInput::KeyInput(TerminalIo& io, KeyDecoder::Host host)
+    : io_(io), fromTerminal_(io.keysFromTerminal()), decoder_(host) {}
 
 KeyInput::Outcome KeyInput::await(KeyQueue& keys, std::optional<Micros> wakeBy) {
     std::optional<Micros> deadline = wakeBy;

@@ -7,16 +7,21 @@
 #include "console/key_queue.hpp"
 #include "console/key_source.hpp"
 #include "console/terminal_io.hpp"
-#include "terminal/key_decoder.hpp"
+#include "vt/key_decoder.hpp"
+#include "vt/terminal_features.hpp"
 
 namespace zuba {
 
 // The keys that come in through a terminal's input: a terminal's bytes are
 // decoded into PC keys, while from a pipe or a file every byte is a key of
 // its own, as the PC took them from a redirected keyboard.
+// Where a terminal's bytes mean other keys than elsewhere: on the Linux
+// console, which the features tell by its cursor of its own.
+KeyDecoder::Host keyHostOf(const TerminalFeatures& features);
+
 class KeyInput final : public KeySource {
 public:
-    explicit KeyInput(TerminalIo& io);
+    KeyInput(TerminalIo& io, KeyDecoder::Host host);
 
     // Whether the keys come from a terminal, which can also answer queries.
     bool fromTerminal() const { return fromTerminal_; }

@@ -10,8 +10,9 @@
 #include "console/screen.hpp"
 #include "console/terminal_io.hpp"
 #include "console/text_mode.hpp"
-#include "terminal/control_sequences.hpp"
-#include "terminal/reported_colour.hpp"
+#include "vt/control_sequences.hpp"
+#include "vt/reported_colour.hpp"
+#include "vt/terminal_features.hpp"
 
 namespace zuba {
 

@@ -73,7 +73,6 @@ public:
 
     bool keysFromTerminal() const override { return false; }
     ScreenKind screenKind() const override { return ScreenKind::Record; }
-    TerminalFeatures features() const override { return {}; }
     TerminalSize size() override { return {}; }
     std::uint32_t generation() override { return 0; }
     ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override;

@@ -6,7 +6,7 @@
 
 #include "console/small_screen_notice.hpp"
 #include "console/text_mode.hpp"
-#include "terminal/control_sequences.hpp"
+#include "vt/control_sequences.hpp"
 
 namespace zuba {
 

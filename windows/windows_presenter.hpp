@@ -8,7 +8,7 @@
 
 #include "console/key_source.hpp"
 #include "console/presenter.hpp"
-#include "terminal/renderer.hpp"
+#include "vt/renderer.hpp"
 #include "windows/console_cells.hpp"
 #include "windows/console_io.hpp"
 

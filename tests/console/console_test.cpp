@@ -28,11 +28,18 @@ using testing::rowText;
 // escape sequences) or from a pipe (one byte a key).
 struct ConsoleOn {
     FakeTerminal terminal;
-    std::unique_ptr<Presenter> presenter = presenterFor(terminal);
-    Console console{*presenter, gameConsole};
-    explicit ConsoleOn(bool keysFromTerminal = true, bool screenIsTerminal = true, TerminalFeatures features = {})
-        : terminal(keysFromTerminal, screenIsTerminal, features) {}
+    std::unique_ptr<Presenter> presenter;
+    Console console;
+    explicit ConsoleOn(FakeTerminal::Keys keys = FakeTerminal::Keys::FromTerminal,
+                       TerminalIo::ScreenKind screen = TerminalIo::ScreenKind::Terminal,
+                       const TerminalFeatures& features = {})
+        : terminal(keys, screen), presenter(presenterFor(terminal, features)), console(*presenter, gameConsole) {}
+    explicit ConsoleOn(const TerminalFeatures& features)
+        : ConsoleOn(FakeTerminal::Keys::FromTerminal, TerminalIo::ScreenKind::Terminal, features) {}
 };
+
+constexpr auto fromPipe = FakeTerminal::Keys::FromPipe;
+constexpr auto toFile = TerminalIo::ScreenKind::Record;
 
 // Ends the run as a scene does; endProgram comes back only by RunEnded.
 void endTheRun(Console& console) {
@@ -102,7 +109,7 @@ TEST(PollKey, KeysPressedDuringAPauseWaitForTheNextPoll) {
 }
 
 TEST(PollKey, FromAPipeEachByteIsAKeyAndTheEndOfInputEndsTheRun) {
-    ConsoleOn on(false, false);
+    ConsoleOn on(fromPipe, toFile);
     on.terminal.type("\x1b[A");
     on.terminal.endInputAfterScript();
     EXPECT_EQ(on.console.pollKey(), "\x1b");
@@ -119,7 +126,7 @@ TEST(Pause, CountsStepsAndWritesNothing) {
     EXPECT_EQ(on.terminal.sleptMicroseconds(), 0);
     on.console.pause(35000);
     EXPECT_EQ(on.terminal.sleptMicroseconds(), 70000);
-    ConsoleOn snapshots(false, false);
+    ConsoleOn snapshots(fromPipe, toFile);
     snapshots.console.pause(35000);
     EXPECT_EQ(snapshots.terminal.sleptMicroseconds(), 0);
     EXPECT_EQ(snapshots.terminal.written(), "");
@@ -196,7 +203,7 @@ TEST(InputLine, CtrlCBreaksWithTheWholeLineShownAndWaitsForAKey) {
 }
 
 TEST(InputLine, BreakFromAPipeWaitsForNoKey) {
-    ConsoleOn on(false, false);
+    ConsoleOn on(fromPipe, toFile);
     on.terminal.type("ab\x03");
     EXPECT_THROW(on.console.inputLine("? "), RunEnded);
     EXPECT_EQ(rowText(on.console.screen(), 1), "? ab*Break*");
@@ -220,7 +227,8 @@ class DiscardWaitingKeys : public ::testing::TestWithParam<DiscardCase> {};
 TEST_P(DiscardWaitingKeys, DropsNoMoreThanWaitedWhenItBegan) {
     constexpr std::size_t waiting = 65536;  // what a pipe holds
     constexpr std::size_t produced = std::size_t{4} << 20;
-    ConsoleOn on(GetParam().fromTerminal, GetParam().fromTerminal);
+    ConsoleOn on(GetParam().fromTerminal ? FakeTerminal::Keys::FromTerminal : fromPipe,
+                 GetParam().fromTerminal ? TerminalIo::ScreenKind::Terminal : toFile);
     on.terminal.type(GetParam().before);
     on.terminal.type("ab\x03");
     on.terminal.produce("y\n", produced, waiting);
@@ -250,7 +258,7 @@ TEST(DiscardedKeys, TheTerminalsAnswersAmongThemStillCount) {
 }
 
 TEST(InputLine, FromAPipeLineFeedsAreIgnoredAndTheEndIsAFailure) {
-    ConsoleOn on(false, false);
+    ConsoleOn on(fromPipe, toFile);
     on.terminal.type("ab\ncd\r");
     on.terminal.type("ef");
     on.terminal.endInputAfterScript();
@@ -278,7 +286,7 @@ TEST(Failure, IllegalFunctionCallReportsAndWaitsForAKeyOnATerminal) {
 TEST(Failure, LocateOutsideTheScreenIsAnIllegalFunctionCall) {
     for (const std::pair<int, int>& place : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
         SCOPED_TRACE("row " + std::to_string(place.first) + ", column " + std::to_string(place.second));
-        ConsoleOn on(false, false);
+        ConsoleOn on(fromPipe, toFile);
         EXPECT_THROW(on.console.locate(place.first, place.second), RunEnded);
         EXPECT_EQ(rowText(on.console.screen(), 2).substr(0, 21), "Illegal function call");
     }
@@ -305,7 +313,7 @@ TEST(Failure, EveryNumberWithoutAMessageGivesUnprintableError) {
 }
 
 TEST(EndProgram, LeavesTheScreenWritesNothingAndRestoresTheTerminal) {
-    ConsoleOn on(false, false);
+    ConsoleOn on(fromPipe, toFile);
     on.console.printLine("last scene");
     on.console.pollKey();
     const std::string before = on.terminal.written();
@@ -324,7 +332,7 @@ TEST(EndProgram, AStopRequestEndsAWaitTheOrdinaryWay) {
 }
 
 TEST(Snapshots, OnePerChangedScreenWhenTheScreenIsNoTerminal) {
-    ConsoleOn on(false, false);
+    ConsoleOn on(fromPipe, toFile);
     on.terminal.type("xy");
     on.console.printLine("  first");
     on.console.pollKey();
@@ -337,7 +345,7 @@ TEST(Snapshots, OnePerChangedScreenWhenTheScreenIsNoTerminal) {
 }
 
 TEST(Snapshots, ATypedLineShowsItsCursorAfterThePrompt) {
-    ConsoleOn on(false, false);
+    ConsoleOn on(fromPipe, toFile);
     on.terminal.type("ab\r");
     on.console.setColor(14);
     on.console.inputLine("? ");
@@ -348,8 +356,8 @@ TEST(Snapshots, ATypedLineShowsItsCursorAfterThePrompt) {
 // At a terminal that cannot place the cursor a person reads the screens:
 // plain text, with no marks of colour or cursor.
 TEST(Snapshots, ATerminalThatCannotPlaceTheCursorShowsThemAsPlainText) {
-    FakeTerminal terminal(true, TerminalIo::ScreenKind::PlainTerminal);
-    const std::unique_ptr<Presenter> presenter = presenterFor(terminal);
+    FakeTerminal terminal(FakeTerminal::Keys::FromTerminal, TerminalIo::ScreenKind::PlainTerminal);
+    const std::unique_ptr<Presenter> presenter = presenterFor(terminal, {});
     Console console(*presenter, gameConsole);
     terminal.type("{ab}\r");
     console.setColor(14);
@@ -400,7 +408,7 @@ TEST(TerminalReplies, KittyProtocolIsPushedAndTheReportedShapeGivenBack) {
 // keys typed meanwhile, which all count, and the colour it told is the one
 // the cursor gets back at the end.
 TEST(TerminalReplies, TheCursorsColourAsTheTerminalToldItComesBack) {
-    ConsoleOn on(true, true, terminalFeatures({.term = "xterm", .xtermVersion = "XTerm(379)"}));
+    ConsoleOn on(terminalFeatures({.term = "xterm", .xtermVersion = "XTerm(379)"}));
     on.console.pollKey();
     EXPECT_NE(on.terminal.written().find("\x1b]12;?\a"), std::string::npos) << "asked with the first frame";
     on.terminal.type("a\x1b]12;rgb:0000/0000/0000\ab\x1b[?64;1c\r");
@@ -417,7 +425,7 @@ TEST(TerminalReplies, TheCursorsColourAsTheTerminalToldItComesBack) {
 // urxvt takes OSC 12 but neither OSC 112 nor the query: its cursor's colour
 // is never touched, and the game draws the cursor in its cell instead.
 TEST(TerminalReplies, AColourThatCouldNotBeGivenBackIsNeverSet) {
-    ConsoleOn on(true, true, terminalFeatures({.term = "rxvt-unicode-256color", .colorterm = "rxvt-xpm"}));
+    ConsoleOn on(terminalFeatures({.term = "rxvt-unicode-256color", .colorterm = "rxvt-xpm"}));
     on.terminal.type("ab\r");
     on.console.setColor(14);
     EXPECT_EQ(on.console.inputLine("? "), "ab");
@@ -455,7 +463,7 @@ TEST(TerminalReplies, CountOnlyWhileTheStartsQueriesAreOutstanding) {
 // Where the terminal cannot blink, the game blinks the cells itself at the
 // PC's rate, waking for it only while a blinking cell is on the screen.
 TEST(EmulatedBlink, WakesOnlyWhileABlinkingCellShows) {
-    ConsoleOn on(true, true, {.blink = TerminalFeatures::Blink::Emulated});
+    ConsoleOn on({.blink = TerminalFeatures::Blink::Emulated});
     on.console.printLine("still");
     on.console.pollKey();
     on.console.pollKey();

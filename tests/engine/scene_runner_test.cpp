@@ -7,11 +7,11 @@
 
 #include "engine/scene_table.hpp"
 #include "record/record_presenter.hpp"
-#include "terminal/key_input.hpp"
 #include "terminal/terminal_presenter.hpp"
 #include "tests/support/game_fixture.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/vt_replay.hpp"
+#include "vt/key_input.hpp"
 
 namespace zuba {
 namespace {
@@ -64,8 +64,9 @@ constexpr Scene storyWithALooseEnd[] = {
 static_assert(!sceneTableIsSound(makeSceneTable<2>({storyWithALooseEnd})));
 
 TEST(SceneRunner, RunsAnyTableFromTheSceneItIsGiven) {
-    testing::FakeTerminal terminal{false, false};
-    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal), Marks::Kept};
+    testing::FakeTerminal terminal{testing::FakeTerminal::Keys::FromPipe, TerminalIo::ScreenKind::Record};
+    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal, KeyDecoder::Host::AnyTerminal),
+                              Marks::Kept};
     Console console{presenter, gameConsole};
     SceneRunner runner{console, tinyTable, second};
     terminal.type("xbz");
@@ -183,8 +184,8 @@ std::string shownRow(const testing::VtReplay& vt, int row) {
 // On a terminal each of the 25 frames is followed by its pause, the last one
 // included, and the terminal ends up showing the whole ending.
 TEST(SceneRunner, ClosingSequencePausesSeventyMillisecondsPerFrameOnATerminalAndReadsNoKey) {
-    testing::FakeTerminal terminal{true, true};
-    TerminalPresenter presenter{terminal};
+    testing::FakeTerminal terminal{testing::FakeTerminal::Keys::FromTerminal, TerminalIo::ScreenKind::Terminal};
+    TerminalPresenter presenter{terminal, {}};
     Console console{presenter, gameConsole};
     SceneRunner runner{console, gameScenes, firstScene};
     terminal.type("keys pressed meanwhile");

@@ -19,11 +19,11 @@ namespace zuba::testing {
 // keeps the request and, where it is told to, takes that size at once.
 class FakeTerminal final : public TerminalIo {
 public:
-    FakeTerminal(bool keysFromTerminal, ScreenKind screen, TerminalFeatures features = {})
-        : keysFromTerminal_(keysFromTerminal), screen_(screen), features_(features) {}
-    // A screen that is a terminal, or else a file.
-    FakeTerminal(bool keysFromTerminal, bool screenIsTerminal, TerminalFeatures features = {})
-        : FakeTerminal(keysFromTerminal, screenIsTerminal ? ScreenKind::Terminal : ScreenKind::Record, features) {}
+    // Where the keys come from: the terminal, whose bytes are decoded, or a
+    // pipe, a byte a key.
+    enum class Keys : std::uint8_t { FromTerminal, FromPipe };
+
+    FakeTerminal(Keys keys, ScreenKind screen) : keysFromTerminal_(keys == Keys::FromTerminal), screen_(screen) {}
 
     // Input that is there from `atMillis` on.
     void type(std::string_view bytes, std::int64_t atMillis = 0) {
@@ -63,7 +63,6 @@ public:
 
     bool keysFromTerminal() const override { return keysFromTerminal_; }
     ScreenKind screenKind() const override { return screen_; }
-    TerminalFeatures features() const override { return features_; }
     TerminalSize size() override { return size_; }
     std::uint32_t generation() override { return generation_; }
 
@@ -193,7 +192,6 @@ private:
 
     bool keysFromTerminal_;
     ScreenKind screen_;
-    TerminalFeatures features_;
     TerminalSize size_;
     std::uint32_t generation_ = 0;
     std::deque<Arrival> arrivals_;

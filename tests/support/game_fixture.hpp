@@ -9,18 +9,19 @@
 #include "engine/scene_runner.hpp"
 #include "record/record_presenter.hpp"
 #include "record/snapshot.hpp"
-#include "terminal/key_input.hpp"
 #include "tests/support/fake_terminal.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/screen_text.hpp"
+#include "vt/key_input.hpp"
 
 namespace zuba::testing {
 
 // The whole game on a fake terminal whose keys are decoded as a terminal's
 // and whose screen takes snapshots, so that a test can read every screen.
 struct Game {
-    FakeTerminal terminal{true, false};
-    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal), Marks::Kept};
+    FakeTerminal terminal{FakeTerminal::Keys::FromTerminal, TerminalIo::ScreenKind::Record};
+    RecordPresenter presenter{terminal, std::make_unique<KeyInput>(terminal, KeyDecoder::Host::AnyTerminal),
+                              Marks::Kept};
     Console console{presenter, gameConsole};
     SceneRunner runner{console, gameScenes, firstScene};
 

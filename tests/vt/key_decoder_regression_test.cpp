@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "console/key_queue.hpp"
-#include "terminal/key_decoder.hpp"
+#include "vt/key_decoder.hpp"
 
 namespace zuba {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.hpp"
+#include "vt/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/key_sequences.hpp"
 #include "tests/support/printers.hpp"
+#include "vt/key_sequences.hpp"
 
 namespace zuba {
 

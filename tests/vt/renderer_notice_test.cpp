@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/small_screen_notice.hpp"
-#include "terminal/renderer.hpp"
 #include "tests/support/vt_replay.hpp"
+#include "vt/renderer.hpp"
 
 namespace zuba {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/renderer.hpp"
+#include "vt/renderer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@ using testing::typed;
 // entry chooses it.
 struct ConsoleOn {
     FakeConsole windows;
-    testing::FakeTerminal pipe{false, false};
+    testing::FakeTerminal pipe{testing::FakeTerminal::Keys::FromPipe, TerminalIo::ScreenKind::Record};
     std::unique_ptr<Presenter> presenter;
     std::unique_ptr<Console> console;
 

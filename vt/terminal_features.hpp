@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zuba {
+
+// What a VT terminal can show and how it takes its cursor, as its
+// environment or its system tells: what the renderer draws with.
+struct TerminalFeatures {
+    enum class Colours : std::uint8_t {
+        Basic,       // SGR 30-37 and 90-97: the terminal's own palette
+        Palette256,  // the nearest entries of the 256-colour palette
+        TrueColour,  // the PC's exact colours
+    };
+    enum class Cursor : std::uint8_t {
+        Decscusr,      // CSI n SP q, and DECRQSS to ask for the shape in use
+        LinuxConsole,  // CSI ? n c, the console's own
+        InCell,        // the terminal's own hidden, the game draws it in its cell by SGR 4 and SGR 7
+    };
+    enum class Blink : std::uint8_t {
+        Sgr5,      // the terminal blinks what SGR 5 marks
+        Emulated,  // it draws SGR 5 steadily or not at all: the game blinks those cells itself
+    };
+    enum class Background : std::uint8_t {
+        AsColours,   // the black background in the same form as the colours: 40, 48;5;16 or 48;2;0;0;0
+        Palette256,  // 48;5;16 even with direct colours, where the terminal erases in its own colour after 48;2
+    };
+    enum class CursorColour : std::uint8_t {
+        Own,        // the terminal's own: no OSC 12 is sent at all
+        Reset,      // OSC 12 colours it, OSC 112 gives the terminal's own back
+        AskedBack,  // OSC 12 colours it; the colour the terminal reports at the start (OSC 12 ; ?)
+                    // is set again at the end, or OSC 112 sent where no report came
+    };
+    Colours colours = Colours::Basic;
+    Cursor cursor = Cursor::Decscusr;
+    Blink blink = Blink::Sgr5;
+    Background background = Background::AsColours;
+    CursorColour cursorColour = CursorColour::Own;
+    bool cursorTakesItsCellsColour = false;  // the terminal's cursor shows in the colour of the text in its cell
+    friend constexpr bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
+};
+
+}  // namespace zuba
