@@ -8,7 +8,7 @@ namespace zuba {
 
 namespace {
 
-constexpr Presenter::Micros reportDelayMicroseconds = 500'000;
+constexpr Micros reportDelayMicroseconds = 500'000;
 
 constexpr std::string_view hitAnyKeyText = "Hit any key to return to system";
 
@@ -144,19 +144,20 @@ Key Console::nextLineKey(Operation operation) {
 // attention. False when the keys have run out.
 bool Console::awaitKeys() {
     switch (presenter_.awaitKeys(keys_)) {
-        case Presenter::Wake::Ready: return true;
-        case Presenter::Wake::EndOfInput: return false;
-        case Presenter::Wake::Stop: break;
+        case Wake::Ready:
+        case Wake::Suspend: return true;
+        case Wake::EndOfInput: return false;
+        case Wake::Stop: break;
     }
     endProgram();
 }
 
 void Console::awaitViewChange() {
-    if (presenter_.awaitViewChange(keys_) == Presenter::Wake::Stop) endProgram();
+    if (presenter_.awaitViewChange(keys_) == Wake::Stop) endProgram();
 }
 
-void Console::sleepFor(Presenter::Micros duration) {
-    if (presenter_.sleepFor(duration) == Presenter::Wake::Stop) endProgram();
+void Console::sleepFor(Micros duration) {
+    if (presenter_.sleepFor(duration) == Wake::Stop) endProgram();
 }
 
 void Console::discardWaitingKeys() {

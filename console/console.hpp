@@ -19,8 +19,8 @@ struct RunEnded {};
 
 // What the console is told of the program it runs.
 struct ConsoleSetup {
-    std::string_view moduleName;      // named by a failure report: "in module NAME at address ..."
-    Presenter::Micros pauseStep = 0;  // how long one step of pause lasts where somebody watches
+    std::string_view moduleName;  // named by a failure report: "in module NAME at address ..."
+    Micros pauseStep = 0;         // how long one step of pause lasts where somebody watches
 };
 
 // The PC's text display and keyboard, as every scene of the game uses them.
@@ -63,7 +63,7 @@ private:
     Key nextLineKey(Operation operation);
     bool awaitKeys();
     void awaitViewChange();
-    void sleepFor(Presenter::Micros duration);
+    void sleepFor(Micros duration);
     void discardWaitingKeys();
     void present(Moment moment);
     CursorLook cursorLook() const;

@@ -5,6 +5,7 @@
 #include "console/cursor_look.hpp"
 #include "console/key_queue.hpp"
 #include "console/screen.hpp"
+#include "console/wait.hpp"
 
 namespace zuba {
 
@@ -24,15 +25,6 @@ enum class Moment : std::uint8_t {
 // size, a blinking cell's turn).
 class Presenter {
 public:
-    using Micros = std::int64_t;
-
-    // What a wait ended with.
-    enum class Wake : std::uint8_t {
-        Ready,       // keys may wait in the queue now, or the time is up: look again
-        EndOfInput,  // the keys have run out, as a pipe or a file does
-        Stop,        // the run must end: it was asked to, or the view is gone
-    };
-
     virtual ~Presenter() = default;
 
     // Brings the view up to date with the screen and the cursor; false once the view is gone.
@@ -44,7 +36,9 @@ public:
     virtual bool showsGame() = 0;
 
     // Gives up the processor until keys come or something asks for the run's
-    // attention; the keys that came are added to `keys`.
+    // attention; the keys that came are added to `keys`. Ready: keys may
+    // wait in the queue now, or the time is up. A stop of the run for a
+    // while is the presenter's to carry out: it answers Ready after it.
     virtual Wake awaitKeys(KeyQueue& keys) = 0;
     // Throws away the keys that wait now, and no more: keys that come while
     // it runs are left for later, and none of them is kept meanwhile.

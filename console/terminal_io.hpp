@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/wait.hpp"
+
 namespace zuba {
 
 struct TerminalSize {
@@ -19,17 +21,13 @@ struct TerminalSize {
 // POSIX terminal is one side of it; tests put a fake terminal in its place.
 class TerminalIo {
 public:
-    using Micros = std::int64_t;  // a monotonic time in microseconds
-
-    enum class Input : std::uint8_t {
-        Bytes,       // `count` bytes were read
-        Nothing,     // the deadline passed, or a wake-up brought no bytes
-        EndOfInput,  // the keys have run out: a pipe or file ended, or the terminal is gone
-        Stop,        // the run was asked to end (a termination signal)
-        Suspend,     // the run was asked to stop for a while (a stop signal)
-    };
+    // What a read brought: `count` bytes where it is Ready, none where only
+    // the deadline passed or a wake-up came. EndOfInput where the keys have
+    // run out (a pipe or a file ended, or the terminal is gone), Stop where
+    // the run was asked to end (a termination signal), Suspend where it was
+    // asked to stop for a while (a stop signal).
     struct ReadResult {
-        Input input = Input::Nothing;
+        Wake wake = Wake::Ready;
         std::size_t count = 0;
     };
 
@@ -60,9 +58,9 @@ public:
     // Writes all the bytes; false once the screen is gone, or once it has
     // taken nothing for a while after the run was asked to end.
     virtual bool write(std::string_view bytes) = 0;
-    // Sleeps until the deadline (Nothing), unless a signal asks to Stop or to
-    // Suspend first; a new size or a continue ends it early (Nothing too).
-    virtual Input sleepUntil(Micros deadline) = 0;
+    // Sleeps until the deadline (Ready), unless a signal asks to Stop or to
+    // Suspend first; a new size or a continue ends it early (Ready too).
+    virtual Wake sleepUntil(Micros deadline) = 0;
     // Gives the terminal its own settings back, stops the program until it
     // is continued, and takes the terminal again.
     virtual void suspend() = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console/wait.hpp"
+
 namespace zuba {
 
 // What the PC's colour text mode shows of the screen's cells, the same for
@@ -9,16 +11,14 @@ namespace zuba {
 
 // The text mode blinks text every 16 of its 70 frames a second: shown for
 // this long, then hidden for as long.
-inline constexpr std::int64_t blinkPhaseMicroseconds = 229'000;
+inline constexpr Micros blinkPhaseMicroseconds = 229'000;
 // The cursor blinks every 8 frames, twice as fast.
-inline constexpr std::int64_t cursorBlinkPhaseMicroseconds = blinkPhaseMicroseconds / 2;
+inline constexpr Micros cursorBlinkPhaseMicroseconds = blinkPhaseMicroseconds / 2;
 
 // Every blinking cell is shown and hidden at once, in step with the clock: a
 // front end whose screen cannot blink by itself draws the two halves at these times.
-constexpr bool blinkShownAt(std::int64_t nowMicros) { return nowMicros / blinkPhaseMicroseconds % 2 == 0; }
-constexpr std::int64_t nextBlinkTurn(std::int64_t nowMicros) {
-    return (nowMicros / blinkPhaseMicroseconds + 1) * blinkPhaseMicroseconds;
-}
+constexpr bool blinkShownAt(Micros now) { return now / blinkPhaseMicroseconds % 2 == 0; }
+constexpr Micros nextBlinkTurn(Micros now) { return (now / blinkPhaseMicroseconds + 1) * blinkPhaseMicroseconds; }
 
 // Code 0, the blank and code 255 (the no-break space) light no pixel of
 // their cell: on the black background they look the same whatever their

@@ -35,7 +35,7 @@ namespace {
 using zuba::Key;
 using zuba::KeyDecoder;
 using zuba::KeyQueue;
-using Millis = KeyDecoder::Millis;
+using zuba::Micros;
 
 constexpr Key escKey = Key::character(27);
 constexpr Key altP = Key::extended(25);
@@ -47,12 +47,14 @@ std::vector<Key> drain(KeyQueue& keys) {
     return taken;
 }
 
-Millis advanced(std::uint8_t code, Millis now, std::optional<Millis> due) {
+// Time moves on by a byte of the input: to the deadline or just beside it,
+// by up to 127 ms, or by steps of 16 ms up to two seconds.
+Micros advanced(std::uint8_t code, Micros now, std::optional<Micros> due) {
     if (code == 255) return due && *due > now ? *due : now;
     if (code == 254) return due && *due - 1 > now ? *due - 1 : now;
     if (code == 253) return due && *due + 1 > now ? *due + 1 : now;
-    if (code < 128) return now + code;
-    return now + static_cast<Millis>(code - 128) * 16;
+    if (code < 128) return now + Micros{code} * 1000;
+    return now + static_cast<Micros>(code - 128) * 16'000;
 }
 
 // The scan codes of the PC's extended keys run from Shift-Tab to Alt-F12.
@@ -62,8 +64,8 @@ bool plausible(Key key) {
     return true;
 }
 
-void checkTiming(const KeyDecoder& decoder, Millis now) {
-    const std::optional<Millis> due = decoder.deadline();
+void checkTiming(const KeyDecoder& decoder, Micros now) {
+    const std::optional<Micros> due = decoder.deadline();
     if (!due) {
         KeyDecoder later = decoder;
         KeyQueue keys;
@@ -79,7 +81,7 @@ void checkTiming(const KeyDecoder& decoder, Millis now) {
     ZUBA_REQUIRE(earlyKeys.empty());
     ZUBA_REQUIRE(early.deadline() == due);
 
-    for (const Millis when : {*due, *due + 1, *due + 1'000'000}) {
+    for (const Micros when : {*due, *due + 1, *due + 1'000'000}) {
         KeyDecoder expired = decoder;
         KeyQueue keys;
         expired.expire(when, keys);
@@ -102,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KeyQueue singleKeys;
     std::size_t bytesFed = 0;
     std::size_t keysTaken = 0;  // keys already drained from wholeKeys
-    Millis now = 0;
+    Micros now = 0;
 
     while (!input.empty()) {
         const std::uint8_t action = input.byte();

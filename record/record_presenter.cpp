@@ -16,15 +16,12 @@ bool RecordPresenter::present(const Screen& screen, CursorLook cursor, Moment mo
     return !gone_;
 }
 
-RecordPresenter::Wake RecordPresenter::awaitKeys(KeyQueue& keys) {
-    switch (keys_->await(keys, std::nullopt)) {
-        case KeySource::Outcome::Ready: return Wake::Ready;
-        case KeySource::Outcome::EndOfInput: return Wake::EndOfInput;
-        // A stop from the keys' terminal: the record goes on after it.
-        case KeySource::Outcome::Suspend: io_.suspend(); return Wake::Ready;
-        case KeySource::Outcome::Stop: break;
-    }
-    return Wake::Stop;
+// A stop from the keys' terminal: the record goes on after it.
+Wake RecordPresenter::awaitKeys(KeyQueue& keys) {
+    const Wake wake = keys_->await(keys, std::nullopt);
+    if (wake != Wake::Suspend) return wake;
+    io_.suspend();
+    return Wake::Ready;
 }
 
 void RecordPresenter::end(const Screen& screen, CursorLook place) {

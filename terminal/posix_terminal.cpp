@@ -182,7 +182,7 @@ timespec monotonicNow() {
     return t;
 }
 
-timespec toTimespec(TerminalIo::Micros micros) {
+timespec toTimespec(Micros micros) {
     timespec t{};
     t.tv_sec = static_cast<time_t>(micros / 1'000'000);
     t.tv_nsec = static_cast<long>(micros % 1'000'000) * 1000;
@@ -292,14 +292,14 @@ std::uint32_t PosixTerminal::generation() {
     return generation_;
 }
 
-// A wake-up is reported as Nothing once the keys that are there have been
+// A wake-up is reported as a read of nothing once the keys that are there have been
 // read, so that a caller taking what is available gets all of it first.
 TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) {
     for (;;) {
-        if (stopRequested) return {Input::Stop, 0};
+        if (stopRequested) return {Wake::Stop, 0};
         if (suspendRequested) {
             suspendRequested = 0;
-            return {Input::Suspend, 0};
+            return {Wake::Suspend, 0};
         }
         int timeout = -1;
         if (woken_) {
@@ -312,7 +312,7 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
         const int ready = poll(fds, wakeRead_ >= 0 ? 2 : 1, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            return {Input::EndOfInput, 0};
+            return {Wake::EndOfInput, 0};
         }
         if (ready > 0 && fds[1].revents != 0) {
             drain(wakeRead_);
@@ -321,12 +321,12 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
         }
         if (ready == 0 || fds[0].revents == 0) {
             woken_ = false;
-            return {Input::Nothing, 0};
+            return {Wake::Ready, 0};
         }
         const ssize_t got = ::read(keysFd, buffer.data(), buffer.size());
-        if (got > 0) return {Input::Bytes, static_cast<std::size_t>(got)};
+        if (got > 0) return {Wake::Ready, static_cast<std::size_t>(got)};
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        return {Input::EndOfInput, 0};
+        return {Wake::EndOfInput, 0};
     }
 }
 
@@ -338,7 +338,7 @@ std::size_t PosixTerminal::waitingBytes() {
     return static_cast<std::size_t>(count);
 }
 
-TerminalIo::Micros PosixTerminal::now() {
+Micros PosixTerminal::now() {
     const timespec t = monotonicNow();
     return static_cast<Micros>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
 }
@@ -380,21 +380,21 @@ bool PosixTerminal::awaitRoomOn(int screen) {
 // Sleeps to a deadline, so that a signal that wakes it early costs nothing.
 // The wait is on the wake-up pipe, not a plain sleep: a signal that comes
 // just after the flags were looked at still ends it.
-TerminalIo::Input PosixTerminal::sleepUntil(Micros deadline) {
+Wake PosixTerminal::sleepUntil(Micros deadline) {
     for (;;) {
-        if (stopRequested) return Input::Stop;
+        if (stopRequested) return Wake::Stop;
         if (suspendRequested) {
             suspendRequested = 0;
-            return Input::Suspend;
+            return Wake::Suspend;
         }
         const Micros left = deadline - now();
-        if (left <= 0) return Input::Nothing;
+        if (left <= 0) return Wake::Ready;
         const timespec wait = toTimespec(left);
         pollfd wakeUp{wakeRead_, POLLIN, 0};
         const int ready = ppoll(&wakeUp, wakeRead_ >= 0 ? 1 : 0, &wait, nullptr);
-        if (ready == 0) return Input::Nothing;
+        if (ready == 0) return Wake::Ready;
         if (ready > 0) drain(wakeRead_);
-        if (resized || continued) return Input::Nothing;
+        if (resized || continued) return Wake::Ready;
     }
 }
 

@@ -36,7 +36,7 @@ public:
     std::size_t waitingBytes() override;
     Micros now() override;
     bool write(std::string_view bytes) override;
-    Input sleepUntil(Micros deadline) override;
+    Wake sleepUntil(Micros deadline) override;
     void suspend() override;
     void restore() override;
     void prepareEmergencyRestore(std::string_view bytes) override;

@@ -11,7 +11,7 @@ namespace {
 
 // How long the end of a run waits at most for the answers to the queries of
 // the start, so that they do not reach the shell after the game.
-constexpr TerminalIo::Micros replyWaitMicroseconds = 200'000;
+constexpr Micros replyWaitMicroseconds = 200'000;
 
 constexpr std::uint8_t ctrlC = 3;
 
@@ -38,15 +38,15 @@ bool TerminalPresenter::showsGame() {
     return size.rows >= screenRows && size.columns >= screenColumns;
 }
 
-TerminalPresenter::Wake TerminalPresenter::awaitKeys(KeyQueue& keys) {
+Wake TerminalPresenter::awaitKeys(KeyQueue& keys) {
     const std::optional<Micros> turn = blinkTurn();
-    const KeyInput::Outcome outcome = input_.await(keys, turn);
+    const Wake wake = input_.await(keys, turn);
     if (turn && io_.now() >= *turn) draw(false);
-    switch (outcome) {
-        case KeyInput::Outcome::Ready: takeReplies(); return Wake::Ready;
-        case KeyInput::Outcome::Suspend: suspend(); return Wake::Ready;
-        case KeyInput::Outcome::EndOfInput: return Wake::EndOfInput;
-        case KeyInput::Outcome::Stop: break;
+    switch (wake) {
+        case Wake::Ready: takeReplies(); return Wake::Ready;
+        case Wake::Suspend: suspend(); return Wake::Ready;
+        case Wake::EndOfInput: return Wake::EndOfInput;
+        case Wake::Stop: break;
     }
     return Wake::Stop;
 }
@@ -54,16 +54,16 @@ TerminalPresenter::Wake TerminalPresenter::awaitKeys(KeyQueue& keys) {
 // A terminal's keys are read while the notice shows, so that Ctrl-C can end
 // the run, and kept up to a bound, so that nothing piles up; the answers to
 // the start's queries are taken as ever. Keys from a pipe wait in the pipe.
-TerminalPresenter::Wake TerminalPresenter::awaitViewChange(KeyQueue& keys) {
+Wake TerminalPresenter::awaitViewChange(KeyQueue& keys) {
     if (!input_.fromTerminal()) return sleepUntilViewChange();
     const std::uint32_t generation = io_.generation();
     while (io_.generation() == generation) {
         unseen_.clear();
         switch (input_.await(unseen_, std::nullopt)) {
-            case KeyInput::Outcome::Ready: break;
-            case KeyInput::Outcome::Suspend: suspend(); return Wake::Ready;
-            case KeyInput::Outcome::EndOfInput:
-            case KeyInput::Outcome::Stop: return Wake::Stop;
+            case Wake::Ready: break;
+            case Wake::Suspend: suspend(); return Wake::Ready;
+            case Wake::EndOfInput:
+            case Wake::Stop: return Wake::Stop;
         }
         takeReplies();
         while (const std::optional<Key> key = unseen_.pop()) {
@@ -75,24 +75,24 @@ TerminalPresenter::Wake TerminalPresenter::awaitViewChange(KeyQueue& keys) {
 }
 
 // Only a signal, a new size above all, ends the wait.
-TerminalPresenter::Wake TerminalPresenter::sleepUntilViewChange() {
+Wake TerminalPresenter::sleepUntilViewChange() {
     constexpr Micros anHour = 3'600'000'000;
     switch (io_.sleepUntil(io_.now() + anHour)) {
-        case TerminalIo::Input::Stop: return Wake::Stop;
-        case TerminalIo::Input::Suspend: suspend(); return Wake::Ready;
+        case Wake::Stop: return Wake::Stop;
+        case Wake::Suspend: suspend(); return Wake::Ready;
         default: return Wake::Ready;
     }
 }
 
 // A new size or a continue wakes the sleep early, and so does the blink's
 // turn: the screen is drawn again and the sleep goes on to its deadline.
-TerminalPresenter::Wake TerminalPresenter::sleepFor(Micros duration) {
+Wake TerminalPresenter::sleepFor(Micros duration) {
     const Micros deadline = io_.now() + duration;
     for (;;) {
         const std::optional<Micros> turn = blinkTurn();
         switch (io_.sleepUntil(turn ? std::min(*turn, deadline) : deadline)) {
-            case TerminalIo::Input::Stop: return Wake::Stop;
-            case TerminalIo::Input::Suspend: suspend(); break;
+            case Wake::Stop: return Wake::Stop;
+            case Wake::Suspend: suspend(); break;
             default:
                 if (io_.now() >= deadline) return Wake::Ready;
                 break;
@@ -152,7 +152,7 @@ void TerminalPresenter::draw(bool leaving) {
 
 // Only while the game blinks cells itself and one of them shows does the
 // wait for a key have a deadline: a still screen costs no wake-up at all.
-std::optional<TerminalIo::Micros> TerminalPresenter::blinkTurn() {
+std::optional<Micros> TerminalPresenter::blinkTurn() {
     if (!blinking_) return std::nullopt;
     return nextBlinkTurn(io_.now());
 }

@@ -225,13 +225,13 @@ std::optional<Key> sequenceKey(Introducer introducer, std::span<const std::uint8
 
 }  // namespace
 
-void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Millis now, KeyQueue& keys) {
+void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Micros now, KeyQueue& keys) {
     // What waited past its deadline before these bytes came must not join them.
     expire(now, keys);
     for (const std::uint8_t byte : bytes) step(byte, now, keys);
 }
 
-void KeyDecoder::skip(std::span<const std::uint8_t> bytes, Millis now) {
+void KeyDecoder::skip(std::span<const std::uint8_t> bytes, Micros now) {
     expire(now, skipped_);
     skipped_.clear();
     for (const std::uint8_t byte : bytes) {
@@ -241,8 +241,8 @@ void KeyDecoder::skip(std::span<const std::uint8_t> bytes, Millis now) {
 }
 
 // A string opener whose string never came was typed with Alt held.
-void KeyDecoder::expire(Millis now, KeyQueue& keys) {
-    const std::optional<Millis> due = deadline();
+void KeyDecoder::expire(Micros now, KeyQueue& keys) {
+    const std::optional<Micros> due = deadline();
     if (!due || now < *due) return;
     const State was = state_;
     const std::uint8_t opener = opener_;
@@ -258,7 +258,7 @@ void KeyDecoder::expire(Millis now, KeyQueue& keys) {
 
 // A sequence or string waits from its last byte, so one that keeps coming,
 // however long or slow, is dropped whole and none of it becomes keys.
-std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
+std::optional<Micros> KeyDecoder::deadline() const {
     switch (state_) {
         // An unfinished UTF-8 character waits without a deadline: terminals
         // send characters whole, so only a split read leaves one pending, no
@@ -278,7 +278,7 @@ std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
     return std::nullopt;
 }
 
-void KeyDecoder::step(std::uint8_t byte, Millis now, KeyQueue& keys) {
+void KeyDecoder::step(std::uint8_t byte, Micros now, KeyQueue& keys) {
     lastByteAt_ = now;
     switch (state_) {
         case State::Ground: ground(byte, keys); return;
@@ -378,7 +378,7 @@ void KeyDecoder::altEscape(std::uint8_t byte, KeyQueue& keys) {
 // A terminal sends a string whole, in one burst: a byte within the Esc wait
 // of its opener carries it on. A person's Alt chord is followed by nothing so
 // soon, and expire() makes it the key.
-void KeyDecoder::stringOpener(std::uint8_t byte, Millis now) {
+void KeyDecoder::stringOpener(std::uint8_t byte, Micros now) {
     const bool kept = opener_ == 'P' || opener_ == ']';
     enter(State::String);
     keptString_ = kept;
@@ -387,7 +387,7 @@ void KeyDecoder::stringOpener(std::uint8_t byte, Millis now) {
 
 // A byte that cannot be part of a sequence is a key typed while the sequence
 // was still arriving, or the ESC of a new one: it ends the sequence unfinished.
-void KeyDecoder::sequence(std::uint8_t byte, Millis now, KeyQueue& keys) {
+void KeyDecoder::sequence(std::uint8_t byte, Micros now, KeyQueue& keys) {
     if (!isSequenceByte(byte)) {
         abandon(byte, keys);
         return;
@@ -427,7 +427,7 @@ void KeyDecoder::oversized(std::uint8_t byte, KeyQueue& keys) {
 // or ESC \, and CAN or SUB cut them off. Of a DCS or an OSC only its first
 // bytes are kept, to read a cursor's shape or colour out of it, so any
 // length passes without growing anything.
-void KeyDecoder::string(std::uint8_t byte, Millis now) {
+void KeyDecoder::string(std::uint8_t byte, Micros now) {
     constexpr std::uint8_t cancel = 0x18;
     constexpr std::uint8_t substitute = 0x1a;
     if (byte == bell) {
@@ -443,7 +443,7 @@ void KeyDecoder::string(std::uint8_t byte, Millis now) {
 
 // An ESC followed by anything but '\' does not end the string: the string
 // goes on, spoilt, and tells nothing.
-void KeyDecoder::stringEsc(std::uint8_t byte, Millis now) {
+void KeyDecoder::stringEsc(std::uint8_t byte, Micros now) {
     if (byte == '\\') {
         finishString(now);
         return;
@@ -457,7 +457,7 @@ void KeyDecoder::stringEsc(std::uint8_t byte, Millis now) {
 // shapes 0 to 6, and no other may ever be sent back. OSC 12 answers with the
 // cursor's colour after "12;". A body that filled up is no whole reply: it
 // is longer than either.
-void KeyDecoder::finishString(Millis now) {
+void KeyDecoder::finishString(Micros now) {
     if (keptString_ && expectingReplies(now)) {
         const std::string_view text(reinterpret_cast<const char*>(body_), bodyLength_);
         if (opener_ == 'P') noteCursorShape(text);
@@ -483,7 +483,7 @@ void KeyDecoder::abandon(std::uint8_t byte, KeyQueue& keys) {
     ground(byte, keys);
 }
 
-void KeyDecoder::finishSequence(std::uint8_t final, Millis now, KeyQueue& keys) {
+void KeyDecoder::finishSequence(std::uint8_t final, Micros now, KeyQueue& keys) {
     const Introducer introducer = state_ == State::Ss3 ? Introducer::Ss3 : Introducer::Csi;
     if (introducer == Introducer::Csi) noteReply(final, now);
     const std::optional<Key> key = sequenceKey(introducer, {body_, bodyLength_}, final, alt_ ? alt : Mods{0},
@@ -493,7 +493,7 @@ void KeyDecoder::finishSequence(std::uint8_t final, Millis now, KeyQueue& keys) 
 }
 
 // CSI ? flags u answers the kitty query; CSI ? ... c is DA1, the last answer.
-void KeyDecoder::noteReply(std::uint8_t final, Millis now) {
+void KeyDecoder::noteReply(std::uint8_t final, Micros now) {
     if (bodyLength_ == 0 || body_[0] != '?' || !expectingReplies(now)) return;
     if (final == 'u') replies_.keyboardProtocol = true;
     if (final == 'c') {
@@ -502,7 +502,7 @@ void KeyDecoder::noteReply(std::uint8_t final, Millis now) {
     }
 }
 
-bool KeyDecoder::expectingReplies(Millis now) const { return repliesOutstanding_ && now < repliesDue_; }
+bool KeyDecoder::expectingReplies(Micros now) const { return repliesOutstanding_ && now < repliesDue_; }
 
 void KeyDecoder::enter(State state) {
     state_ = state;

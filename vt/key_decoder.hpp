@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/key_queue.hpp"
+#include "console/wait.hpp"
 #include "vt/reported_colour.hpp"
 
 namespace zuba {
@@ -33,36 +34,34 @@ public:
         LinuxConsole,  // a bare CSI P is its Pause key, not st's Delete
     };
 
-    using Millis = std::int64_t;  // a monotonic time in milliseconds
-
-    static constexpr Millis escWait = 50;         // a lone ESC is the Esc key after this long
-    static constexpr Millis sequenceWait = 1000;  // a started sequence is dropped this long after its last byte
+    static constexpr Micros escWait = 50'000;          // a lone ESC is the Esc key after this long
+    static constexpr Micros sequenceWait = 1'000'000;  // a started sequence is dropped this long after its last byte
     // A terminal answers the start's queries within a round trip, well under
     // this even over a slow remote link; past it, bytes that look like an
     // answer are someone typing them, and tell nothing.
-    static constexpr Millis replyWait = 1000;
+    static constexpr Micros replyWait = 1'000'000;
     static constexpr std::size_t longestSequence = 64;
 
     explicit KeyDecoder(Host host = Host::AnyTerminal) : host_(host) {}
 
     // Decodes the bytes read at `now`, adding finished keys to `keys`.
-    void feed(std::span<const std::uint8_t> bytes, Millis now, KeyQueue& keys);
+    void feed(std::span<const std::uint8_t> bytes, Micros now, KeyQueue& keys);
 
     // Decodes the bytes read at `now` as feed() does, the answers to the
     // queries and a key begun in their last bytes included, but throws away
     // every key they finish, one at a time, so that nothing piles up.
-    void skip(std::span<const std::uint8_t> bytes, Millis now);
+    void skip(std::span<const std::uint8_t> bytes, Micros now);
 
     // Resolves what is pending if its wait has run out by `now`.
-    void expire(Millis now, KeyQueue& keys);
+    void expire(Micros now, KeyQueue& keys);
 
     // When expire() must be called next, if anything is pending.
-    std::optional<Millis> deadline() const;
+    std::optional<Micros> deadline() const;
 
     // The queries went out at `now`: their answers count until the DA1 reply
     // comes or replyWait has passed, whichever is first. Before it, nothing
     // has been asked, and nothing that looks like an answer counts.
-    void expectReplies(Millis now) {
+    void expectReplies(Micros now) {
         repliesOutstanding_ = true;
         repliesDue_ = now + replyWait;
     }
@@ -90,36 +89,36 @@ private:
     static constexpr std::size_t bodyCapacity = longestSequence - 3;
     static constexpr std::string_view cursorColourReply = "12;";
 
-    void step(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void step(std::uint8_t byte, Micros now, KeyQueue& keys);
     void ground(std::uint8_t byte, KeyQueue& keys);
     void startUtf8(std::uint8_t lead);
     void utf8(std::uint8_t byte, KeyQueue& keys);
     void escape(std::uint8_t byte, KeyQueue& keys);
     void altEscape(std::uint8_t byte, KeyQueue& keys);
-    void stringOpener(std::uint8_t byte, Millis now);
-    void sequence(std::uint8_t byte, Millis now, KeyQueue& keys);
+    void stringOpener(std::uint8_t byte, Micros now);
+    void sequence(std::uint8_t byte, Micros now, KeyQueue& keys);
     void linuxFunction(std::uint8_t byte, KeyQueue& keys);
     void oversized(std::uint8_t byte, KeyQueue& keys);
-    void string(std::uint8_t byte, Millis now);
-    void stringEsc(std::uint8_t byte, Millis now);
+    void string(std::uint8_t byte, Micros now);
+    void stringEsc(std::uint8_t byte, Micros now);
     void abandon(std::uint8_t byte, KeyQueue& keys);
-    void finishSequence(std::uint8_t final, Millis now, KeyQueue& keys);
-    void noteReply(std::uint8_t final, Millis now);
-    void finishString(Millis now);
+    void finishSequence(std::uint8_t final, Micros now, KeyQueue& keys);
+    void noteReply(std::uint8_t final, Micros now);
+    void finishString(Micros now);
     void noteCursorShape(std::string_view text);
-    bool expectingReplies(Millis now) const;
+    bool expectingReplies(Micros now) const;
     void enter(State state);
     void reset();
 
     Host host_;
     State state_ = State::Ground;
-    Millis lastByteAt_ = 0;            // when the last byte of the pending ESC, sequence or string came
+    Micros lastByteAt_ = 0;            // when the last byte of the pending ESC, sequence or string came
     bool alt_ = false;                 // the sequence had an extra ESC in front: Alt held
     std::uint8_t opener_ = 0;          // the byte after ESC that may open a string or be an Alt chord
     bool keptString_ = false;          // the string is a DCS or an OSC, unspoilt so far: perhaps a reply worth reading
     bool keyboardProtocol_ = false;    // the kitty keyboard protocol is in use
     bool repliesOutstanding_ = false;  // the start's queries went out and have not all been answered
-    Millis repliesDue_ = 0;            // when their answers stop counting
+    Micros repliesDue_ = 0;            // when their answers stop counting
     Replies replies_;
     KeyQueue skipped_;                      // the keys that skip() throws away, never more than one step's
     std::uint8_t body_[bodyCapacity] = {};  // the bytes of a sequence after its introducer

@@ -12,22 +12,19 @@ KeyDecoder::Host keyHostOf(const TerminalFeatures& features) {
 KeyInput::KeyInput(TerminalIo& io, KeyDecoder::Host host)
     : io_(io), fromTerminal_(io.keysFromTerminal()), decoder_(host) {}
 
-KeyInput::Outcome KeyInput::await(KeyQueue& keys, std::optional<Micros> wakeBy) {
+// A terminal that is gone ends the run as quietly as a request to end.
+Wake KeyInput::await(KeyQueue& keys, std::optional<Micros> wakeBy) {
     std::optional<Micros> deadline = wakeBy;
     if (fromTerminal_)
-        if (const auto due = decoder_.deadline()) deadline = std::min(deadline.value_or(*due * 1000), *due * 1000);
+        if (const auto due = decoder_.deadline()) deadline = std::min(deadline.value_or(*due), *due);
     const TerminalIo::ReadResult result = io_.read(buffer_, deadline);
-    switch (result.input) {
-        case TerminalIo::Input::Bytes: take({buffer_.data(), result.count}, keys); return Outcome::Ready;
-        case TerminalIo::Input::Nothing:
-            if (fromTerminal_) decoder_.expire(nowMillis(), keys);
-            return Outcome::Ready;
-        // A terminal that is gone ends the run as quietly as a request to end.
-        case TerminalIo::Input::EndOfInput: return fromTerminal_ ? Outcome::Stop : Outcome::EndOfInput;
-        case TerminalIo::Input::Stop: return Outcome::Stop;
-        case TerminalIo::Input::Suspend: return Outcome::Suspend;
-    }
-    return Outcome::Stop;
+    if (result.wake == Wake::EndOfInput && fromTerminal_) return Wake::Stop;
+    if (result.wake != Wake::Ready) return result.wake;
+    if (result.count > 0)
+        take({buffer_.data(), result.count}, keys);
+    else if (fromTerminal_)
+        decoder_.expire(io_.now(), keys);
+    return Wake::Ready;
 }
 
 // What waits is counted first and read up to that count: whatever comes
@@ -35,23 +32,23 @@ KeyInput::Outcome KeyInput::await(KeyQueue& keys, std::optional<Micros> wakeBy) 
 void KeyInput::discardWaiting() {
     for (std::size_t left = io_.waitingBytes(); left > 0;) {
         const TerminalIo::ReadResult result = io_.read({buffer_.data(), std::min(left, buffer_.size())}, io_.now());
-        if (result.input != TerminalIo::Input::Bytes) return;
+        if (result.wake != Wake::Ready || result.count == 0) return;
         skip({buffer_.data(), result.count});
         left -= std::min(left, result.count);
     }
 }
 
-void KeyInput::awaitReplies(TerminalIo::Micros deadline) {
+void KeyInput::awaitReplies(Micros deadline) {
     while (!decoder_.replies().attributes && io_.now() < deadline) {
         const TerminalIo::ReadResult result = io_.read(buffer_, deadline);
-        if (result.input != TerminalIo::Input::Bytes) return;
+        if (result.wake != Wake::Ready || result.count == 0) return;
         skip({buffer_.data(), result.count});
     }
 }
 
 void KeyInput::take(std::span<const std::uint8_t> bytes, KeyQueue& keys) {
     if (fromTerminal_) {
-        decoder_.feed(bytes, nowMillis(), keys);
+        decoder_.feed(bytes, io_.now(), keys);
         return;
     }
     for (std::uint8_t byte : bytes) keys.push(Key::character(byte));
@@ -61,7 +58,7 @@ void KeyInput::take(std::span<const std::uint8_t> bytes, KeyQueue& keys) {
 // sequence the last of them begin is not taken for letters when the rest
 // comes, and answers to the start's queries among them still count.
 void KeyInput::skip(std::span<const std::uint8_t> bytes) {
-    if (fromTerminal_) decoder_.skip(bytes, nowMillis());
+    if (fromTerminal_) decoder_.skip(bytes, io_.now());
 }
 
 }  // namespace zuba

@@ -28,23 +28,22 @@ public:
 
     // Waits for input until `wakeBy` (none: no limit) or a pending Esc's
     // deadline, whichever comes first, and adds the keys it brings.
-    Outcome await(KeyQueue& keys, std::optional<Micros> wakeBy) override;
+    Wake await(KeyQueue& keys, std::optional<Micros> wakeBy) override;
     // Throws away the input that waits now, and no more: a producer that
     // always has more cannot keep it going, and no key of it is kept.
     void discardWaiting() override;
     // Reads until the terminal's answer to the start's queries has come or
     // `deadline` has passed; the keys that come meanwhile are thrown away.
-    void awaitReplies(TerminalIo::Micros deadline);
+    void awaitReplies(Micros deadline);
 
     // The terminal has been asked about itself just now: its answers count for a while.
-    void expectReplies() { decoder_.expectReplies(nowMillis()); }
+    void expectReplies() { decoder_.expectReplies(io_.now()); }
     const KeyDecoder::Replies& replies() const { return decoder_.replies(); }
     void useKeyboardProtocol() { decoder_.useKeyboardProtocol(); }
 
 private:
     void take(std::span<const std::uint8_t> bytes, KeyQueue& keys);
     void skip(std::span<const std::uint8_t> bytes);
-    KeyDecoder::Millis nowMillis() { return io_.now() / 1000; }
 
     TerminalIo& io_;
     bool fromTerminal_;

@@ -45,7 +45,7 @@ bool WebPresenter::present(const Screen& screen, CursorLook cursor, Moment momen
     return true;
 }
 
-WebPresenter::Wake WebPresenter::awaitKeys(KeyQueue& keys) {
+Wake WebPresenter::awaitKeys(KeyQueue& keys) {
     if (!lineShown_) page_read_screen();
     page_await_key();
     for (int key = page_next_key(); key >= 0; key = page_next_key())
@@ -61,7 +61,7 @@ void WebPresenter::discardWaitingKeys() {
 }
 
 // Keys that come meanwhile wait in the page's queue: a pause reads none.
-WebPresenter::Wake WebPresenter::sleepFor(Micros duration) {
+Wake WebPresenter::sleepFor(Micros duration) {
     page_sleep(static_cast<double>(duration) / 1000.0);
     return Wake::Ready;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/terminal_io.hpp"
+#include "console/wait.hpp"
 #include "windows/console_cells.hpp"
 #include "windows/key_record.hpp"
 
@@ -19,19 +20,16 @@ namespace zuba {
 // turns such replies into key records.
 class ConsoleIo {
 public:
-    using Micros = std::int64_t;  // a monotonic time in microseconds
-
     // How the screen is drawn: by VT sequences, where the console interprets
     // them, or by writing its cells, where it cannot.
     enum class Drawing : std::uint8_t { Cells, Vt };
 
-    enum class Wait : std::uint8_t {
-        Records,  // `count` key records were read
-        Nothing,  // the deadline passed, or the console told of something else (a new size)
-        Stop,     // the run must end: the window is closing, the user logs off, or the console is gone
-    };
+    // What a read brought: `count` key records where it is Ready, none
+    // where the deadline passed or the console told of something else (a
+    // new size); Stop where the run must end: the window is closing, the
+    // user logs off, or the console is gone.
     struct ReadResult {
-        Wait wait = Wait::Nothing;
+        Wake wake = Wake::Ready;
         std::size_t count = 0;
     };
 
@@ -58,8 +56,8 @@ public:
     // were there when asked, whatever comes after.
     virtual std::size_t waitingRecords() = 0;
     virtual Micros now() = 0;
-    // Sleeps until the deadline (Nothing), unless the run must end first (Stop).
-    virtual Wait sleepUntil(Micros deadline) = 0;
+    // Sleeps until the deadline (Ready), unless the run must end first (Stop).
+    virtual Wake sleepUntil(Micros deadline) = 0;
 
     // Writes VT sequences and text in UTF-8; false once the console is gone.
     virtual bool writeVt(std::string_view bytes) = 0;

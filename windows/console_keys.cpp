@@ -4,14 +4,10 @@
 
 namespace zuba {
 
-ConsoleKeys::Outcome ConsoleKeys::await(KeyQueue& keys, std::optional<Micros> wakeBy) {
+Wake ConsoleKeys::await(KeyQueue& keys, std::optional<Micros> wakeBy) {
     const ConsoleIo::ReadResult result = console_.read(records_, wakeBy);
-    switch (result.wait) {
-        case ConsoleIo::Wait::Records: take(result.count, keys); return Outcome::Ready;
-        case ConsoleIo::Wait::Nothing: return Outcome::Ready;
-        case ConsoleIo::Wait::Stop: break;
-    }
-    return Outcome::Stop;
+    take(result.count, keys);
+    return result.wake;
 }
 
 // What waits is counted first and read up to that count, none of it kept:
@@ -20,7 +16,7 @@ void ConsoleKeys::discardWaiting() {
     for (std::size_t left = console_.waitingRecords(); left > 0;) {
         const std::size_t wanted = std::min(left, records_.size());
         const ConsoleIo::ReadResult result = console_.read({records_.data(), wanted}, console_.now());
-        if (result.wait != ConsoleIo::Wait::Records) return;
+        if (result.wake != Wake::Ready || result.count == 0) return;
         left -= std::min(left, result.count);
     }
 }

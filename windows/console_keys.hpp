@@ -15,7 +15,7 @@ class ConsoleKeys final : public KeySource {
 public:
     explicit ConsoleKeys(ConsoleIo& console) : console_(console) {}
 
-    Outcome await(KeyQueue& keys, std::optional<Micros> wakeBy) override;
+    Wake await(KeyQueue& keys, std::optional<Micros> wakeBy) override;
     void discardWaiting() override;
 
 private:

@@ -193,23 +193,23 @@ void installHandlers() {
     std::signal(SIGABRT, onAbort);
 }
 
-TerminalIo::Micros monotonicNow() {
+Micros monotonicNow() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-DWORD millisUntil(std::optional<TerminalIo::Micros> deadline) {
+DWORD millisUntil(std::optional<Micros> deadline) {
     if (!deadline) return INFINITE;
-    const TerminalIo::Micros left = *deadline - monotonicNow();
-    return left <= 0 ? 0 : static_cast<DWORD>(std::min<TerminalIo::Micros>((left + 999) / 1000, INFINITE - 1));
+    const Micros left = *deadline - monotonicNow();
+    return left <= 0 ? 0 : static_cast<DWORD>(std::min<Micros>((left + 999) / 1000, INFINITE - 1));
 }
 
 // Sleeps on the wake event alone, so that a stop ends the sleep at once.
-ConsoleIo::Wait sleepUntilWoken(TerminalIo::Micros deadline) {
+Wake sleepUntilWoken(Micros deadline) {
     for (;;) {
-        if (shared.stop) return ConsoleIo::Wait::Stop;
+        if (shared.stop) return Wake::Stop;
         const DWORD wait = millisUntil(deadline);
-        if (wait == 0) return ConsoleIo::Wait::Nothing;
+        if (wait == 0) return Wake::Ready;
         WaitForSingleObject(shared.wake, wait);
     }
 }
@@ -354,24 +354,24 @@ std::uint32_t WindowsConsole::generation() {
 WindowsConsole::ReadResult WindowsConsole::read(std::span<KeyRecord> records, std::optional<Micros> deadline) {
     INPUT_RECORD raw[128];
     for (;;) {
-        if (shared.stop) return {Wait::Stop, 0};
-        if (const std::size_t events = takeControlEvents(records)) return {Wait::Records, events};
+        if (shared.stop) return {Wake::Stop, 0};
+        if (const std::size_t events = takeControlEvents(records)) return {Wake::Ready, events};
         HANDLE handles[2] = {shared.wake, input_};
         const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, millisUntil(deadline));
         if (woken == WAIT_OBJECT_0) continue;
-        if (woken == WAIT_TIMEOUT) return {Wait::Nothing, 0};
-        if (woken != WAIT_OBJECT_0 + 1) return {Wait::Stop, 0};
+        if (woken == WAIT_TIMEOUT) return {Wake::Ready, 0};
+        if (woken != WAIT_OBJECT_0 + 1) return {Wake::Stop, 0};
         DWORD count = 0;
         const auto wanted = static_cast<DWORD>(std::min(records.size(), std::size(raw)));
-        if (!ReadConsoleInputW(input_, raw, wanted, &count)) return {Wait::Stop, 0};
+        if (!ReadConsoleInputW(input_, raw, wanted, &count)) return {Wake::Stop, 0};
         std::size_t keys = 0;
         bool resized = false;
         for (DWORD i = 0; i < count; ++i) {
             if (raw[i].EventType == KEY_EVENT) records[keys++] = keyRecordOf(raw[i].Event.KeyEvent);
             if (raw[i].EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
         }
-        if (keys > 0) return {Wait::Records, keys};
-        if (resized) return {Wait::Nothing, 0};
+        if (keys > 0) return {Wake::Ready, keys};
+        if (resized) return {Wake::Ready, 0};
     }
 }
 
@@ -380,9 +380,9 @@ std::size_t WindowsConsole::waitingRecords() {
     return GetNumberOfConsoleInputEvents(input_, &count) ? count : 0;
 }
 
-WindowsConsole::Micros WindowsConsole::now() { return monotonicNow(); }
+Micros WindowsConsole::now() { return monotonicNow(); }
 
-WindowsConsole::Wait WindowsConsole::sleepUntil(Micros deadline) { return sleepUntilWoken(deadline); }
+Wake WindowsConsole::sleepUntil(Micros deadline) { return sleepUntilWoken(deadline); }
 
 bool WindowsConsole::writeVt(std::string_view bytes) {
     const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -474,9 +474,9 @@ WindowsStreams::WindowsStreams() : output_(GetStdHandle(STD_OUTPUT_HANDLE)) {
 }
 
 TerminalIo::ReadResult WindowsStreams::read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) {
-    if (!pipe_) return {Input::EndOfInput, 0};
+    if (!pipe_) return {Wake::EndOfInput, 0};
     for (;;) {
-        if (shared.stop) return {Input::Stop, 0};
+        if (shared.stop) return {Wake::Stop, 0};
         {
             const std::lock_guard<std::mutex> held(pipe_->lock);
             if (!pipe_->bytes.empty()) {
@@ -485,14 +485,14 @@ TerminalIo::ReadResult WindowsStreams::read(std::span<std::uint8_t> buffer, std:
                 pipe_->bytes.erase(0, count);
                 if (pipe_->bytes.empty() && !pipe_->ended) ResetEvent(pipe_->ready);
                 pipe_->room.notify_one();
-                return {Input::Bytes, count};
+                return {Wake::Ready, count};
             }
-            if (pipe_->ended) return {Input::EndOfInput, 0};
+            if (pipe_->ended) return {Wake::EndOfInput, 0};
         }
         HANDLE handles[2] = {shared.wake, pipe_->ready};
         const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, millisUntil(deadline));
-        if (woken == WAIT_TIMEOUT) return {Input::Nothing, 0};
-        if (woken == WAIT_FAILED) return {Input::EndOfInput, 0};
+        if (woken == WAIT_TIMEOUT) return {Wake::Ready, 0};
+        if (woken == WAIT_FAILED) return {Wake::EndOfInput, 0};
     }
 }
 
@@ -503,7 +503,7 @@ std::size_t WindowsStreams::waitingBytes() {
     return pipe_->bytes.size();
 }
 
-TerminalIo::Micros WindowsStreams::now() { return monotonicNow(); }
+Micros WindowsStreams::now() { return monotonicNow(); }
 
 bool WindowsStreams::write(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -515,8 +515,6 @@ bool WindowsStreams::write(std::string_view bytes) {
     return true;
 }
 
-TerminalIo::Input WindowsStreams::sleepUntil(Micros deadline) {
-    return sleepUntilWoken(deadline) == ConsoleIo::Wait::Stop ? Input::Stop : Input::Nothing;
-}
+Wake WindowsStreams::sleepUntil(Micros deadline) { return sleepUntilWoken(deadline); }
 
 }  // namespace zuba

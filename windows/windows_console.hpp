@@ -37,7 +37,7 @@ public:
     ReadResult read(std::span<KeyRecord> records, std::optional<Micros> deadline) override;
     std::size_t waitingRecords() override;
     Micros now() override;
-    Wait sleepUntil(Micros deadline) override;
+    Wake sleepUntil(Micros deadline) override;
     bool writeVt(std::string_view bytes) override;
     bool writeCells(int row, int column, std::span<const ConsoleCell> cells) override;
     void setCursor(ConsoleCursor cursor) override;
@@ -79,7 +79,7 @@ public:
     std::size_t waitingBytes() override;
     Micros now() override;
     bool write(std::string_view bytes) override;
-    Input sleepUntil(Micros deadline) override;
+    Wake sleepUntil(Micros deadline) override;
     void suspend() override {}
     void restore() override {}
     void prepareEmergencyRestore(std::string_view /*bytes*/) override {}

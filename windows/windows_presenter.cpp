@@ -59,23 +59,23 @@ bool WindowsPresenter::showsGame() {
 
 // While the notice shows, Ctrl-C and Ctrl-Break end the run, as the notice
 // says: the game cannot take them as keys then.
-WindowsPresenter::Wake WindowsPresenter::awaitKeys(KeyQueue& keys) {
+Wake WindowsPresenter::awaitKeys(KeyQueue& keys) {
     lastWaitTookKey_ = false;
     if (!held_.empty() && showsGame()) {
         handOver(keys);
         return Wake::Ready;
     }
     const std::optional<Micros> turn = blinkTurn();
-    const KeySource::Outcome outcome = keys_->await(incoming_, turn);
+    const Wake outcome = keys_->await(incoming_, turn);
     if ((turn && console_.now() >= *turn) || console_.generation() != generation_) draw(false);
     const bool interrupted = keepIncoming();
     handOver(keys);
     if (!interrupted) {
         switch (outcome) {
-            case KeySource::Outcome::Ready:
-            case KeySource::Outcome::Suspend: return Wake::Ready;
-            case KeySource::Outcome::EndOfInput: return Wake::EndOfInput;
-            case KeySource::Outcome::Stop: break;
+            case Wake::Ready:
+            case Wake::Suspend: return Wake::Ready;
+            case Wake::EndOfInput: return Wake::EndOfInput;
+            case Wake::Stop: break;
         }
     }
     stopped_ = true;
@@ -91,15 +91,15 @@ void WindowsPresenter::discardWaitingKeys() {
 // which comes among them, is seen at once and Ctrl-C can end the run; they
 // are kept for the game and handed over once it shows. Keys from a pipe are
 // left unread until the console has grown.
-WindowsPresenter::Wake WindowsPresenter::awaitViewChange(KeyQueue& /*keys*/) {
+Wake WindowsPresenter::awaitViewChange(KeyQueue& /*keys*/) {
     if (stopped_) return Wake::Stop;
     if (!console_.keysFromConsole()) {
         constexpr Micros anHour = 3'600'000'000;
-        return console_.sleepUntil(console_.now() + anHour) == ConsoleIo::Wait::Stop ? Wake::Stop : Wake::Ready;
+        return console_.sleepUntil(console_.now() + anHour) == Wake::Stop ? Wake::Stop : Wake::Ready;
     }
-    const KeySource::Outcome outcome = keys_->await(incoming_, std::nullopt);
+    const Wake outcome = keys_->await(incoming_, std::nullopt);
     if (console_.generation() != generation_) draw(false);
-    if (keepIncoming() || outcome == KeySource::Outcome::Stop) {
+    if (keepIncoming() || outcome == Wake::Stop) {
         stopped_ = true;
         return Wake::Stop;
     }
@@ -108,12 +108,12 @@ WindowsPresenter::Wake WindowsPresenter::awaitViewChange(KeyQueue& /*keys*/) {
 
 // A new size wakes the sleep early, and so does the blink's turn: the
 // screen is drawn again and the sleep goes on to its deadline.
-WindowsPresenter::Wake WindowsPresenter::sleepFor(Micros duration) {
+Wake WindowsPresenter::sleepFor(Micros duration) {
     lastWaitTookKey_ = false;
     const Micros deadline = console_.now() + duration;
     for (;;) {
         const std::optional<Micros> turn = blinkTurn();
-        if (console_.sleepUntil(turn ? std::min(*turn, deadline) : deadline) == ConsoleIo::Wait::Stop) {
+        if (console_.sleepUntil(turn ? std::min(*turn, deadline) : deadline) == Wake::Stop) {
             stopped_ = true;
             return Wake::Stop;
         }
@@ -141,7 +141,7 @@ void WindowsPresenter::awaitKeyToClose() {
     keys_->discardWaiting();
     pressed.clear();
     while (pressed.empty())
-        if (keys_->await(pressed, std::nullopt) != KeySource::Outcome::Ready) break;
+        if (keys_->await(pressed, std::nullopt) != Wake::Ready) break;
     pressed.clear();
 }
 
@@ -220,7 +220,7 @@ void WindowsPresenter::writeChangedRows() {
 
 // Only while a blinking cell shows does a wait have a deadline: a still
 // screen costs no wake-up at all.
-std::optional<WindowsPresenter::Micros> WindowsPresenter::blinkTurn() {
+std::optional<Micros> WindowsPresenter::blinkTurn() {
     if (!blinking_) return std::nullopt;
     return nextBlinkTurn(console_.now());
 }

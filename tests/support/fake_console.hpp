@@ -71,34 +71,34 @@ public:
     // Waits for the next arrival, a resize or the close, whichever comes first.
     ReadResult read(std::span<KeyRecord> records, std::optional<Micros> deadline) override {
         ++reads_;
-        if (closing()) return {Wait::Stop, 0};
+        if (closing()) return {Wake::Stop, 0};
         Micros next = deadline.value_or(forever);
         if (!arrivals_.empty()) next = std::min(next, arrivals_.front().at);
         if (!resizes_.empty()) next = std::min(next, resizes_.front().at);
         next = std::min(next, closeAt_);
-        if (next == forever) return {Wait::Stop, 0};  // nothing would ever come: a test without an end
+        if (next == forever) return {Wake::Stop, 0};  // nothing would ever come: a test without an end
         now_ = std::max(now_, next);
-        if (closing()) return {Wait::Stop, 0};
+        if (closing()) return {Wake::Stop, 0};
         takeResizes();  // a new size comes among the records, and is read with them
         std::size_t count = 0;
         while (count < records.size() && !arrivals_.empty() && arrivals_.front().at <= now_) {
             records[count++] = arrivals_.front().record;
             arrivals_.pop_front();
         }
-        return {count > 0 ? Wait::Records : Wait::Nothing, count};
+        return {Wake::Ready, count};
     }
     std::size_t waitingRecords() override {
         return static_cast<std::size_t>(
             std::count_if(arrivals_.begin(), arrivals_.end(), [&](const Arrival& a) { return a.at <= now_; }));
     }
     Micros now() override { return now_; }
-    Wait sleepUntil(Micros deadline) override {
+    Wake sleepUntil(Micros deadline) override {
         const Micros until = std::min(deadline, closeAt_);
         if (until > now_) {
             slept_ += until - now_;
             now_ = until;
         }
-        return closing() ? Wait::Stop : Wait::Nothing;
+        return closing() ? Wake::Stop : Wake::Ready;
     }
 
     bool writeVt(std::string_view bytes) override {

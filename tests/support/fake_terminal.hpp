@@ -68,17 +68,17 @@ public:
 
     ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override {
         ++reads_;
-        if (stop_) return {Input::Stop, 0};
+        if (stop_) return {Wake::Stop, 0};
         if (suspendNext_) {
             suspendNext_ = false;
-            return {Input::Suspend, 0};
+            return {Wake::Suspend, 0};
         }
-        if (resizeComesFirst(deadline)) return {Input::Nothing, 0};
+        if (resizeComesFirst(deadline)) return {Wake::Ready, 0};
         if (!arrivals_.empty()) {
             Arrival& next = arrivals_.front();
             if (deadline && *deadline < next.at) {
                 now_ = std::max(now_, *deadline);
-                return {Input::Nothing, 0};
+                return {Wake::Ready, 0};
             }
             now_ = std::max(now_, next.at);
             const std::size_t count = std::min(buffer.size(), next.bytes.size());
@@ -86,7 +86,7 @@ public:
             next.bytes.erase(0, count);
             if (next.bytes.empty()) arrivals_.pop_front();
             bytesRead_ += count;
-            return {Input::Bytes, count};
+            return {Wake::Ready, count};
         }
         if (producer_.left() > 0) {
             const std::size_t count = std::min(buffer.size(), producer_.left());
@@ -94,11 +94,11 @@ public:
                 buffer[i] =
                     static_cast<std::uint8_t>(producer_.pattern[producer_.produced++ % producer_.pattern.size()]);
             bytesRead_ += count;
-            return {Input::Bytes, count};
+            return {Wake::Ready, count};
         }
-        if (endOfInput_) return {Input::EndOfInput, 0};
+        if (endOfInput_) return {Wake::EndOfInput, 0};
         if (deadline) now_ = std::max(now_, *deadline);
-        return {Input::Nothing, 0};
+        return {Wake::Ready, 0};
     }
 
     std::size_t waitingBytes() override {
@@ -120,13 +120,13 @@ public:
         return true;
     }
 
-    Input sleepUntil(Micros deadline) override {
-        if (stop_) return Input::Stop;
+    Wake sleepUntil(Micros deadline) override {
+        if (stop_) return Wake::Stop;
         if (suspendNext_) {
             suspendNext_ = false;
-            return Input::Suspend;
+            return Wake::Suspend;
         }
-        if (resizeComesFirst(deadline)) return Input::Nothing;
+        if (resizeComesFirst(deadline)) return Wake::Ready;
         // A console that sleeps on with nothing left to come would hang the test.
         constexpr Micros aDay = 86'400'000'000;
         if (deadline > aDay) throw std::runtime_error("the console slept past a day of the fake clock");
@@ -134,7 +134,7 @@ public:
             slept_ += deadline - now_;
             now_ = deadline;
         }
-        return Input::Nothing;
+        return Wake::Ready;
     }
 
     void suspend() override {

@@ -19,7 +19,9 @@ namespace zuba {
 namespace {
 
 using namespace std::string_literals;
-using Millis = KeyDecoder::Millis;
+// The tests tell the time in milliseconds, as the waits are reckoned.
+using Millis = std::int64_t;
+constexpr Micros inMicros(Millis ms) { return ms * 1000; }
 using Keys = std::vector<Key>;
 
 constexpr Key ch(std::uint8_t code) { return Key::character(code); }
@@ -66,13 +68,13 @@ Keys drain(KeyQueue& queue) {
 
 Keys feed(KeyDecoder& decoder, std::string_view bytes, Millis now) {
     KeyQueue queue;
-    decoder.feed(asBytes(bytes), now, queue);
+    decoder.feed(asBytes(bytes), inMicros(now), queue);
     return drain(queue);
 }
 
 Keys expire(KeyDecoder& decoder, Millis now) {
     KeyQueue queue;
-    decoder.expire(now, queue);
+    decoder.expire(inMicros(now), queue);
     return drain(queue);
 }
 
@@ -679,7 +681,7 @@ void play(const Script& script) {
         const std::string where = script.name + ", step " + std::to_string(i + 1) + " at " + std::to_string(step.at) +
                                   " ms" + (step.bytes ? ", bytes " + visible(*step.bytes) : std::string(", no bytes"));
         EXPECT_EQ(keys, step.keys) << where;
-        EXPECT_EQ(decoder.deadline(), step.deadline) << where;
+        EXPECT_EQ(decoder.deadline(), step.deadline ? std::optional(inMicros(*step.deadline)) : std::nullopt) << where;
     }
 }
 
@@ -860,7 +862,7 @@ TEST(KeyDecoderReplies, CountOnlyWhileTheQueriesAreOutstanding) {
         {"all in one burst", 1000, {{1030, shape + kitty + da1}}, true, true, 3},
         {"each in a read of its own", 1000, {{1010, shape}, {1020, kitty}, {1999, da1}}, true, true, 3},
         {"a terminal that never answered, typed long after", 1000, {{5000, kitty + shape + da1}}, false, false, {}},
-        {"just past the wait", 1000, {{1000 + KeyDecoder::replyWait, kitty}}, false, false, {}},
+        {"just past the wait", 1000, {{1000 + KeyDecoder::replyWait / 1000, kitty}}, false, false, {}},
         {"after the DA1 answer", 1000, {{1010, da1}, {1020, kitty + shape}}, false, true, {}},
         {"a second DA1 after the first", 1000, {{1010, da1}, {9000, "\x1b[?6c"}}, false, true, {}},
         {"a cursor colour with the others", 1000, {{1010, colour + da1}}, false, true, {}, true},
@@ -868,7 +870,7 @@ TEST(KeyDecoderReplies, CountOnlyWhileTheQueriesAreOutstanding) {
     };
     for (const WindowCase& c : cases) {
         KeyDecoder decoder;
-        decoder.expectReplies(c.sentAt);
+        decoder.expectReplies(inMicros(c.sentAt));
         for (const auto& [at, bytes] : c.reads) EXPECT_EQ(feed(decoder, bytes, at), Keys{}) << c.name;
         EXPECT_EQ(decoder.replies().keyboardProtocol, c.keyboardProtocol) << c.name;
         EXPECT_EQ(decoder.replies().attributes, c.attributes) << c.name;

@@ -107,7 +107,7 @@ TEST(WindowsCells, TheCursorIsAnUnderlineOrHalfTheCellAndHiddenAtAMenu) {
         bool& underline;
         bool& half;
         Watch(FakeConsole& w, bool& u, bool& h) : windows(w), underline(u), half(h) {}
-        Outcome await(KeyQueue& queue, std::optional<Micros> wakeBy) override {
+        Wake await(KeyQueue& queue, std::optional<Micros> wakeBy) override {
             const ConsoleCursor c = windows.cursor();
             if (c.visible && c.size == underlineCursorSize) underline = c.row == 3 && c.column >= 8;
             if (c.visible && c.size == halfCellCursorSize) half = true;
