@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console/text_mode.hpp"
+
 namespace zuba {
 
 // How the cursor should look: hidden for the whole run except while a typed
@@ -11,8 +13,8 @@ struct CursorLook {
     enum class Shape : std::uint8_t { Hidden, Underline, Block };
     Shape shape = Shape::Hidden;
     int row = 1;
-    int column = 1;           // 81 shows in column 80, the last one there is
-    std::uint8_t colour = 7;  // the colour number (0 to 31) of the text being typed
+    int column = 1;                     // 81 shows in column 80, the last one there is
+    std::uint8_t colour = startColour;  // the colour number (0 to 31) of the text being typed
     friend constexpr bool operator==(CursorLook, CursorLook) = default;
 };
 

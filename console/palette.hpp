@@ -3,8 +3,29 @@
 #include <array>
 #include <cstdint>
 
-// The PC text display's sixteen colours, and their nearest entries in the
-// 256-colour palette that most terminals share.
+// The PC text display's sixteen colours by the numbers and names the PC
+// gives them, in the order of their numbers.
+namespace zuba::colour {
+inline constexpr std::uint8_t black = 0;
+inline constexpr std::uint8_t blue = 1;
+inline constexpr std::uint8_t green = 2;
+inline constexpr std::uint8_t cyan = 3;
+inline constexpr std::uint8_t red = 4;
+inline constexpr std::uint8_t magenta = 5;
+inline constexpr std::uint8_t brown = 6;
+inline constexpr std::uint8_t lightGrey = 7;
+inline constexpr std::uint8_t darkGrey = 8;
+inline constexpr std::uint8_t lightBlue = 9;
+inline constexpr std::uint8_t lightGreen = 10;
+inline constexpr std::uint8_t lightCyan = 11;
+inline constexpr std::uint8_t lightRed = 12;
+inline constexpr std::uint8_t lightMagenta = 13;
+inline constexpr std::uint8_t yellow = 14;
+inline constexpr std::uint8_t brightWhite = 15;
+}  // namespace zuba::colour
+
+// Those colours as the PC's display shows them, and their nearest entries
+// in the 256-colour palette that most terminals share.
 namespace zuba::palette {
 
 struct Rgb {

@@ -5,7 +5,7 @@
 namespace zuba {
 
 Screen::Screen() {
-    for (Row& r : rows_) r.fill(Cell{' ', 7});
+    for (Row& r : rows_) r.fill(Cell{' ', startColour});
 }
 
 void Screen::clear() {
@@ -83,5 +83,12 @@ void Screen::drawLabelLine() {
 }
 
 void Screen::blankRow(int row) { rows_[row - 1].fill(Cell{' ', colour_}); }
+
+bool hasBlinkingCell(const Screen& screen) {
+    for (int r = 1; r <= screenRows; ++r)
+        for (const Cell& cell : screen.row(r))
+            if (blinks(cell.colour) && !showsBlank(cell.character)) return true;
+    return false;
+}
 
 }  // namespace zuba

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/text_mode.hpp"
+
 namespace zuba {
 
 inline constexpr int screenRows = 25;
@@ -11,11 +13,21 @@ inline constexpr int screenColumns = 80;
 inline constexpr int windowLastRow = 24;  // rows 1 to 24 scroll; row 25 stands outside the text window
 inline constexpr int labelRow = 25;
 
+// The size of what shows the screen, in cells: a terminal, a console window.
+struct TerminalSize {
+    int rows = screenRows;
+    int columns = screenColumns;
+    friend constexpr bool operator==(TerminalSize, TerminalSize) = default;
+};
+
+// Whether a view of `size` shows the whole game; a larger one shows it at its top left.
+constexpr bool fitsTheGame(TerminalSize size) { return size.rows >= screenRows && size.columns >= screenColumns; }
+
 // One character cell: a code page 437 code and the colour number (0 to 31)
 // it was written in.
 struct Cell {
     std::uint8_t character = ' ';
-    std::uint8_t colour = 7;
+    std::uint8_t colour = startColour;
     friend constexpr bool operator==(Cell, Cell) = default;
 };
 
@@ -62,8 +74,12 @@ private:
     std::array<Row, screenRows> rows_{};
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
-    std::uint8_t colour_ = 7;
+    std::uint8_t colour_ = startColour;
     bool labelLineOn_ = false;
 };
+
+// Whether a cell shows a character in a blinking colour: only then does a
+// screen whose front end blinks the cells itself need the time to pass.
+bool hasBlinkingCell(const Screen& screen);
 
 }  // namespace zuba

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "console/screen.hpp"
-#include "console/terminal_io.hpp"
 
 namespace zuba {
 

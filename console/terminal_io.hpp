@@ -6,15 +6,10 @@
 #include <span>
 #include <string_view>
 
+#include "console/screen.hpp"
 #include "console/wait.hpp"
 
 namespace zuba {
-
-struct TerminalSize {
-    int rows = 25;
-    int columns = 80;
-    friend constexpr bool operator==(TerminalSize, TerminalSize) = default;
-};
 
 // The seam between the console and the system: the few things the console
 // needs of a terminal (or of the pipes and files that stand in for one). The

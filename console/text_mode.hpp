@@ -2,12 +2,24 @@
 
 #include <cstdint>
 
+#include "console/palette.hpp"
 #include "console/wait.hpp"
 
 namespace zuba {
 
 // What the PC's colour text mode shows of the screen's cells, the same for
 // every front end that draws them.
+
+// A cell's colour number as the text mode holds it: the text's colour (0
+// to 15) in the low four bits, and the bit that makes it blink.
+inline constexpr std::uint8_t blinkBit = 16;
+constexpr std::uint8_t textColourOf(std::uint8_t colour) { return colour & 15; }
+constexpr bool blinks(std::uint8_t colour) { return (colour & blinkBit) != 0; }
+constexpr std::uint8_t blinking(std::uint8_t textColour) { return textColour | blinkBit; }
+
+// The colour the text mode starts in, and that every cell holds before
+// anything is written.
+inline constexpr std::uint8_t startColour = colour::lightGrey;
 
 // The text mode blinks text every 16 of its 70 frames a second: shown for
 // this long, then hidden for as long.

@@ -10,8 +10,6 @@ namespace zuba {
 
 namespace {
 
-constexpr std::uint8_t startColour = 7;
-
 int lastShownColumn(const Screen::Row& row) {
     for (int c = screenColumns; c >= 1; --c)
         if (!showsBlank(row[c - 1].character)) return c;

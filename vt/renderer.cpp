@@ -10,8 +10,6 @@ namespace zuba {
 
 namespace {
 
-constexpr std::uint8_t blinkBit = 16;
-
 // Where the game draws the cursor itself, its cell's colour carries the
 // cursor's look above the PC's colour and blink bits, so that it is diffed
 // and drawn as any other cell: SGR 4 for the underline of overwrite mode,
@@ -38,13 +36,11 @@ constexpr bool looksTheSame(Cell a, Cell b) {
 }
 
 constexpr int sgrForeground(std::uint8_t colour) {
-    const int pc = colour & 15;
+    const int pc = textColourOf(colour);
     // The PC numbers its colours blue first; SGR numbers them red first.
     constexpr int toAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     return (pc < 8 ? 30 : 90) + toAnsi[pc & 7];
 }
-
-constexpr bool blinks(std::uint8_t colour) { return (colour & blinkBit) != 0; }
 
 // What the terminal writes in after SGR 0: its own colours, which no cell of
 // the game has.
@@ -64,13 +60,6 @@ int lastRowWithText(const std::array<Screen::Row, screenRows>& cells) {
 }
 
 }  // namespace
-
-bool hasBlinkingCell(const Screen& screen) {
-    for (int r = 1; r <= screenRows; ++r)
-        for (const Cell& cell : screen.row(r))
-            if (blinks(cell.colour) && !looksBlank(cell)) return true;
-    return false;
-}
 
 // A frame that changes nothing sends nothing, not even the bracket.
 template <typename Draw>
@@ -113,12 +102,11 @@ void Renderer::composeWanted(CursorLook cursor) {
         for (Screen::Row& row : wanted_)
             for (Cell& cell : row)
                 if (blinks(cell.colour))
-                    cell = Cell{blinkShown_ ? cell.character : std::uint8_t{' '},
-                                static_cast<std::uint8_t>(cell.colour & 15)};
+                    cell = Cell{blinkShown_ ? cell.character : std::uint8_t{' '}, textColourOf(cell.colour)};
     const bool drawn = features_.cursor == TerminalFeatures::Cursor::InCell;
     if (cursor.shape == CursorLook::Shape::Hidden || (!drawn && !features_.cursorTakesItsCellsColour)) return;
     Cell& cell = wanted_[cursor.row - 1][std::min(cursor.column, screenColumns) - 1];
-    if (looksBlank(cell)) cell = Cell{' ', static_cast<std::uint8_t>(cursor.colour & 15)};
+    if (looksBlank(cell)) cell = Cell{' ', textColourOf(cursor.colour)};
     const std::uint8_t look = cursor.shape == CursorLook::Shape::Underline ? underlineMark : reverseMark;
     cell.colour |= drawn ? look : paintMark;
 }
@@ -160,7 +148,7 @@ void Renderer::noteSize(TerminalSize size) {
 // Only the side that is short grows; the other keeps its size.
 void Renderer::askToGrow(std::string& out) {
     if (growth_ != Growth::Unknown) return;
-    if (size_.rows >= screenRows && size_.columns >= screenColumns) {
+    if (fitsTheGame(size_) || features_.window == TerminalFeatures::Window::LeftAlone) {
         growth_ = Growth::LeftAlone;
         return;
     }
@@ -205,12 +193,12 @@ void Renderer::clearPicture(std::string& out) {
     control::hideCursor(out);
     control::Sgr sgr(out);
     sgr.reset();
-    addForeground(sgr, 7);
+    addForeground(sgr, startColour);
     addBackground(sgr);
     sgr.end();
     control::edDisplay(out);
     shown_ = Shown{};
-    for (Screen::Row& r : shown_.cells) r.fill(Cell{' ', 7});
+    for (Screen::Row& r : shown_.cells) r.fill(Cell{' ', startColour});
     pictureKnown_ = true;
     shape_ = CursorLook::Shape::Hidden;
 }
@@ -227,7 +215,7 @@ void Renderer::drawCheapest(std::string& out) {
     }
 
     Shown cleared = shown_;
-    for (Screen::Row& r : cleared.cells) r.fill(Cell{' ', 7});
+    for (Screen::Row& r : cleared.cells) r.fill(Cell{' ', startColour});
     fresh_.clear();
     dropCursorMarks(cleared, fresh_);
     control::edDisplay(fresh_);
@@ -400,7 +388,7 @@ void Renderer::setColour(Shown& shown, std::uint8_t colour, std::string& out) co
         else
             sgr.noReverse();
     }
-    if ((colour & 15) != (shown.colour & 15)) addForeground(sgr, colour);
+    if (textColourOf(colour) != textColourOf(shown.colour)) addForeground(sgr, colour);
     sgr.end();
     shown.colour = colour;
 }
@@ -411,7 +399,7 @@ void Renderer::dropCursorMarks(Shown& shown, std::string& out) const {
 }
 
 void Renderer::addForeground(control::Sgr& sgr, std::uint8_t colour) const {
-    const std::uint8_t pc = colour & 15;
+    const std::uint8_t pc = textColourOf(colour);
     switch (features_.colours) {
         case TerminalFeatures::Colours::Basic: sgr.foreground(sgrForeground(pc)); return;
         case TerminalFeatures::Colours::Palette256: sgr.foreground256(palette::nearest256[pc]); return;
@@ -466,7 +454,8 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
         if (!shapeChanged_) ++modesVersion_;
         shapeChanged_ = true;
     }
-    if (features_.cursorColour != TerminalFeatures::CursorColour::Own) setCursorColour(cursor.colour & 15, out);
+    if (features_.cursorColour != TerminalFeatures::CursorColour::Own)
+        setCursorColour(textColourOf(cursor.colour), out);
     if (shape_ == CursorLook::Shape::Hidden) control::showCursor(out);
     shape_ = cursor.shape;
 }

@@ -16,21 +16,18 @@
 
 namespace zuba {
 
-// Whether a cell shows a character in a blinking colour: only then does a
-// blink that the game draws itself need the time to pass.
-bool hasBlinkingCell(const Screen& screen);
-
 // Brings a terminal from what it shows to what the screen model holds, by
 // diff against a copy of the terminal's picture. Pure: it appends bytes to a
 // buffer and never writes them itself. What it sends, and why, is listed in
 // control_sequences.hpp, whose emitters are its only source of them.
 class Renderer {
 public:
-    // The terminal is asked about itself only where its answers can be read,
-    // that is where the keys come from it too; elsewhere they would reach
-    // the shell.
-    explicit Renderer(TerminalFeatures features = {}, bool askTerminal = true)
-        : features_(features), queriesSent_(!askTerminal) {
+    // Whether the terminal is asked about itself with the first frame: only
+    // where its answers can be read.
+    enum class Queries : std::uint8_t { Asked, None };
+
+    explicit Renderer(TerminalFeatures features = {}, Queries queries = Queries::Asked)
+        : features_(features), queriesSent_(queries == Queries::None) {
         fresh_.reserve(std::size_t{16} * 1024);
     }
 
@@ -101,7 +98,7 @@ private:
         Picture cells{};
         int row = 0;  // where the terminal's cursor stands; 0 when unknown
         int column = 0;
-        std::uint8_t colour = 7;  // the colour the terminal writes in, with the drawn cursor's look
+        std::uint8_t colour = startColour;  // the colour the terminal writes in, with the drawn cursor's look
     };
 
     template <typename Draw>

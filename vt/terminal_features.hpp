@@ -35,8 +35,13 @@ struct TerminalFeatures {
     Cursor cursor = Cursor::Decscusr;
     Blink blink = Blink::Sgr5;
     Background background = Background::AsColours;
+    enum class Window : std::uint8_t {
+        Resizable,  // CSI 8 ; rows ; columns t asks it to grow to the game's size, if it is smaller
+        LeftAlone,  // its size is no business of the game's
+    };
     CursorColour cursorColour = CursorColour::Own;
     bool cursorTakesItsCellsColour = false;  // the terminal's cursor shows in the colour of the text in its cell
+    Window window = Window::Resizable;
     friend constexpr bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
 

@@ -4,19 +4,17 @@
 
 #include "console/cp437.hpp"
 #include "console/small_screen_notice.hpp"
+#include "console/text_mode.hpp"
 
 namespace zuba {
 
 namespace {
 
-constexpr std::uint8_t blinkBit = 16;
-constexpr std::uint16_t lightGrey = 7;
-
 ConsoleCell cellOf(Cell cell, bool blinkShown) {
-    const bool hidden = (cell.colour & blinkBit) != 0 && !blinkShown;
+    const bool hidden = blinks(cell.colour) && !blinkShown;
     const char32_t glyph = hidden ? U' ' : cp437::unicode[cell.character];
     // Code page 437 has nothing beyond the basic plane: every glyph is one UTF-16 unit.
-    return ConsoleCell{static_cast<char16_t>(glyph), static_cast<std::uint16_t>(cell.colour & 15)};
+    return ConsoleCell{static_cast<char16_t>(glyph), textColourOf(cell.colour)};
 }
 
 }  // namespace
@@ -29,7 +27,7 @@ void composePicture(const Screen& screen, bool blinkShown, ConsolePicture& out) 
 }
 
 void composeNotice(std::string_view text, TerminalSize size, ConsolePicture& out) {
-    for (ConsoleRow& row : out) row.fill(ConsoleCell{u' ', lightGrey});
+    for (ConsoleRow& row : out) row.fill(ConsoleCell{u' ', startColour});
     forEachNoticeRow(text, size, [&](int row, std::string_view line) {
         for (std::size_t c = 0; c < line.size(); ++c) out[row - 1][c].character = static_cast<char16_t>(line[c]);
     });

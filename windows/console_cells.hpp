@@ -6,7 +6,7 @@
 
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
-#include "console/terminal_io.hpp"
+#include "console/text_mode.hpp"
 
 namespace zuba {
 
@@ -15,7 +15,7 @@ namespace zuba {
 // the PC numbers its colours, and whose next four are the background.
 struct ConsoleCell {
     char16_t character = u' ';
-    std::uint16_t attributes = 7;
+    std::uint16_t attributes = startColour;
     friend constexpr bool operator==(ConsoleCell, ConsoleCell) = default;
 };
 

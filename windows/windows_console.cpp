@@ -302,7 +302,7 @@ void WindowsConsole::takeScreen() {
         CONSOLE_SCREEN_BUFFER_INFOEX info = shared.info;
         info.dwSize = {screenColumns, screenRows};
         info.srWindow = {0, 0, screenColumns - 1, screenRows - 1};
-        info.wAttributes = 7;
+        info.wAttributes = startColour;
         for (std::size_t c = 0; c < palette::vga.size(); ++c) info.ColorTable[c] = colourRef(palette::vga[c]);
         setScreenInfo(own, info);
         shared.screenInfoChanged = true;

@@ -246,7 +246,7 @@ TEST(Renderer, QueriesGoOutOnceWithTheFirstFrame) {
 }
 
 TEST(Renderer, AsksNothingWhereTheAnswersCannotBeRead) {
-    Renderer renderer({}, false);
+    Renderer renderer({}, Renderer::Queries::None);
     VtReplay vt;
     std::string out;
     renderer.frame(Screen{}, {}, out);

@@ -1,0 +1,49 @@
+#include "vt/vt_screen.hpp"
+
+#include "console/small_screen_notice.hpp"
+#include "console/text_mode.hpp"
+#include "vt/control_sequences.hpp"
+
+namespace zuba {
+
+VtScreen::VtScreen(const TerminalFeatures& features, Renderer::Queries queries, std::string_view screenName)
+    : renderer_(features, queries), screenName_(screenName) {
+    notice_.reserve(256);
+}
+
+// The notice is worded once for each size it is shown at.
+void VtScreen::draw(const Screen& screen, CursorLook cursor, TerminalSize size, Micros now, Frame frame,
+                    std::string& out) {
+    renderer_.noteSize(size);
+    const bool last = frame == Frame::Last;
+    const bool tooSmall = !fitsTheGame(size);
+    if (renderer_.emulatesBlink()) renderer_.setBlinkPhase(last || blinkShownAt(now));
+    blinksCells_ = renderer_.emulatesBlink() && !tooSmall && !last && hasBlinkingCell(screen);
+    if (tooSmall) {
+        if (!renderer_.showsNotice()) {
+            notice_.clear();
+            appendSmallScreenNotice(size, screenName_, notice_);
+        }
+        renderer_.notice(notice_, size, out);
+    } else {
+        renderer_.frame(screen, cursor, out);
+        out.append(beepsPending_, '\a');
+    }
+    beepsPending_ = 0;
+    if (last) {
+        renderer_.leave(cursor, out);
+        renderer_.giveSizeBack(out);
+    }
+}
+
+void VtScreen::giveBack(CursorLook place, std::string& out) { renderer_.leave(place, out); }
+
+bool VtScreen::appendEmergencyRestore(std::string& out) {
+    if (renderer_.modesVersion() == modesVersion_) return false;
+    modesVersion_ = renderer_.modesVersion();
+    out += control::synchronizedEnd;  // a frame may be cut off halfway
+    renderer_.appendModesUndone(out);
+    return true;
+}
+
+}  // namespace zuba
