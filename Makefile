@@ -8,8 +8,8 @@
 # `make bench-windows`, `make fuzz`, `make soak` and `make flake-hunt`
 # measure and try the game harder; none of them is part of `make test`.
 # Every build is a preset of CMakePresets.json, in a folder of its own:
-# build/ (play), build-release/, build-sanitize/, build-clang/, build-bench/,
-# build-fuzz/, build-package/, build-web/, build-windows/.
+# build/ (play), build-release/ (the benchmarks' too), build-sanitize/,
+# build-clang/, build-fuzz/, build-package/, build-web/, build-windows/.
 #
 # Each target makes sure of the tools it uses (scripts/ensure-tools, by
 # group), and installs what is missing where it can.
@@ -58,7 +58,7 @@ package: tools-package
 	cd build-package && cpack -G DEB
 
 test-package: package
-	tests/package_check build-package/zuba_$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_*.deb
+	tests/package_check build-package/zuba_$$(scripts/version)_*.deb
 
 test-terminals: build-release tools-terminals
 	tests/terminal/emulators/run build-release/zuba build-release/terminals
@@ -85,7 +85,7 @@ windows: tools-windows
 
 test-windows: windows tools-windows-tests
 	cmake --build --preset windows --target console_probe -j $(JOBS)
-	tests/windows/package_check build-windows/zuba-$$(sed -n 's/^project(zuba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x64.zip
+	tests/windows/package_check build-windows/zuba-$$(scripts/version)-windows-x64.zip
 	tests/windows/golden build-windows/zuba.exe build-windows/wineprefix
 	tests/windows/console/run build-windows/zuba.exe build-windows/console_probe.exe build-windows/console
 
@@ -93,10 +93,8 @@ bench-windows: windows tools-windows-tests
 	cmake --build --preset windows --target console_probe -j $(JOBS)
 	bench/windows_idle build-windows/zuba.exe build-windows/console_probe.exe build-windows/bench
 
-bench: tools-release
-	cmake --preset bench
-	cmake --build --preset bench -j $(JOBS)
-	bench/run build-bench
+bench: build-release
+	bench/run build-release
 
 fuzz: tools-fuzz
 	cmake --preset fuzz
@@ -114,4 +112,4 @@ flake-hunt: build-release build-sanitize web tools-terminals tools-web-tests too
 	scripts/flake-hunt $(ROUNDS)
 
 clean:
-	rm -rf build build-release build-sanitize build-clang build-bench build-fuzz build-package build-web build-windows
+	rm -rf build build-release build-sanitize build-clang build-fuzz build-package build-web build-windows

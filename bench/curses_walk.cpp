@@ -129,7 +129,7 @@ void carryOut(const SceneStep& step) {
             break;
         case SceneStep::Kind::Pause:
             refresh();
-            napms(static_cast<int>(step.count * zuba::gameConsole.pauseStep / 1000));
+            napms(static_cast<int>(step.count * zuba::pauseStepMicroseconds / 1000));
             break;
     }
 }

@@ -8,8 +8,6 @@ namespace zuba {
 
 namespace {
 
-constexpr Micros reportDelayMicroseconds = 500'000;
-
 constexpr std::string_view hitAnyKeyText = "Hit any key to return to system";
 
 }  // namespace
@@ -23,13 +21,13 @@ void Console::clearScreen() {
 
 void Console::setColor(int colour) {
     ++operations_;
-    if (!Screen::validColour(colour)) fail(Failure::IllegalFunctionCall, Operation::SetColor);
+    if (!Screen::validColour(colour)) fail(failures::illegalFunctionCall, Operation::SetColor);
     screen_.setColour(static_cast<std::uint8_t>(colour));
 }
 
 void Console::locate(int row, int column) {
     ++operations_;
-    if (!screen_.validPlace(row, column)) fail(Failure::IllegalFunctionCall, Operation::Locate);
+    if (!screen_.validPlace(row, column)) fail(failures::illegalFunctionCall, Operation::Locate);
     screen_.moveCursor(row, column);
 }
 
@@ -71,8 +69,8 @@ std::int16_t Console::inputNumber(std::string_view prompt) {
         const NumberAnswer answer = readNumberAnswer(readLine(prompt, "? ", Operation::InputNumber));
         switch (answer.outcome) {
             case NumberAnswer::Outcome::Good: return answer.value;
-            case NumberAnswer::Outcome::Overflow: retry(failureMessage(Failure::Overflow)); break;
-            case NumberAnswer::Outcome::TypeMismatch: retry(failureMessage(Failure::TypeMismatch)); break;
+            case NumberAnswer::Outcome::Overflow: retry(failureMessage(failures::overflow.number)); break;
+            case NumberAnswer::Outcome::TypeMismatch: retry(failureMessage(failures::typeMismatch.number)); break;
             case NumberAnswer::Outcome::Unreadable: retry({}); break;
         }
     }
@@ -81,7 +79,7 @@ std::int16_t Console::inputNumber(std::string_view prompt) {
 void Console::pause(std::int32_t steps) {
     ++operations_;
     present(Moment::Pause);
-    if (steps >= 1) sleepFor(steps * setup_.pauseStep);
+    if (steps >= 1) sleepFor(steps * pauseStepMicroseconds);
 }
 
 void Console::endProgram() {
@@ -136,7 +134,7 @@ Key Console::nextLineKey(Operation operation) {
             awaitViewChange();
             continue;
         }
-        if (!awaitKeys()) fail(Failure::InputPastEndOfFile, operation);
+        if (!awaitKeys()) fail(failures::inputPastEndOfFile, operation);
     }
 }
 
@@ -179,13 +177,13 @@ CursorLook Console::cursorLook() const {
     return look;
 }
 
-void Console::fail(Failure failure, Operation operation) {
+void Console::fail(const Failure& failure, Operation operation) {
     editing_ = false;
     char address[10];
     std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(operation),
                   static_cast<unsigned>(operations_));
     screen_.endLine();
-    writeText(failureMessage(failure));
+    writeText(failureMessage(failure.number));
     writeText(" in module ");
     writeText(setup_.moduleName);
     writeText(" at address ");

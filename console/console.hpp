@@ -20,8 +20,16 @@ struct RunEnded {};
 // What the console is told of the program it runs.
 struct ConsoleSetup {
     std::string_view moduleName;  // named by a failure report: "in module NAME at address ..."
-    Micros pauseStep = 0;         // how long one step of pause lasts where somebody watches
 };
+
+// One step of a counted pause lasts this long where somebody watches: as
+// long as a step of the PC's counting loop took on the machines the game
+// was written for. Where nobody watches (a record), a pause takes no time.
+inline constexpr Micros pauseStepMicroseconds = 2;
+
+// How long the failure report's "Hit any key to return to system" shows
+// before a key counts as its answer; keys pressed before are thrown away.
+inline constexpr Micros reportDelayMicroseconds = 500'000;
 
 // The PC's text display and keyboard, as every scene of the game uses them.
 // The operations change the screen model and take keys from the queue; the
@@ -68,7 +76,7 @@ private:
     void present(Moment moment);
     CursorLook cursorLook() const;
 
-    [[noreturn]] void fail(Failure failure, Operation operation);
+    [[noreturn]] void fail(const Failure& failure, Operation operation);
     [[noreturn]] void breakRun();
     void hitAnyKey();
 

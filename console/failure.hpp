@@ -1,29 +1,44 @@
 #pragma once
 
-#include <cstdint>
+#include <array>
 #include <string_view>
 
 namespace zuba {
 
-// The failures that end a run with a report, by their PC error numbers.
-enum class Failure : std::uint8_t {
-    IllegalFunctionCall = 5,
-    Overflow = 6,
-    OutOfMemory = 7,
-    TypeMismatch = 13,
-    DeviceIoError = 57,
-    DiskFull = 61,
-    InputPastEndOfFile = 62,
-    TooManyFiles = 67,
-    PermissionDenied = 70,
-    DiskNotReady = 71,
-    PathFileAccessError = 75,
-    FileNotFound = 53,
+// A failure that ends a run with a report: the PC's error number, and the
+// message of its table of failure messages.
+struct Failure {
+    int number;
+    std::string_view message;
 };
 
-// The message of a failure number, "Unprintable error" for one without.
-std::string_view failureMessage(int number);
+// The failures that the console knows, each with its number and message.
+namespace failures {
+inline constexpr Failure illegalFunctionCall{5, "Illegal function call"};
+inline constexpr Failure overflow{6, "Overflow"};
+inline constexpr Failure outOfMemory{7, "Out of memory"};
+inline constexpr Failure typeMismatch{13, "Type mismatch"};
+inline constexpr Failure fileNotFound{53, "File not found"};
+inline constexpr Failure deviceIoError{57, "Device I/O error"};
+inline constexpr Failure diskFull{61, "Disk full"};
+inline constexpr Failure inputPastEndOfFile{62, "Input past end of file"};
+inline constexpr Failure tooManyFiles{67, "Too many files"};
+inline constexpr Failure permissionDenied{70, "Permission denied"};
+inline constexpr Failure diskNotReady{71, "Disk not ready"};
+inline constexpr Failure pathFileAccessError{75, "Path/File access error"};
 
-inline std::string_view failureMessage(Failure failure) { return failureMessage(static_cast<int>(failure)); }
+// The table the messages are looked up in by number.
+inline constexpr std::array table = {
+    illegalFunctionCall, overflow,     outOfMemory,      typeMismatch, fileNotFound,        deviceIoError, diskFull,
+    inputPastEndOfFile,  tooManyFiles, permissionDenied, diskNotReady, pathFileAccessError,
+};
+}  // namespace failures
+
+// The message of a failure number, "Unprintable error" for one without.
+constexpr std::string_view failureMessage(int number) {
+    for (const Failure& failure : failures::table)
+        if (failure.number == number) return failure.message;
+    return "Unprintable error";
+}
 
 }  // namespace zuba

@@ -17,6 +17,10 @@ enum class Moment : std::uint8_t {
     Pause,      // a pause, or the report's delay
 };
 
+// Whether the player is asked for something at this moment: a key, or a
+// typed line; what a record writes down and a screen reader reads out.
+constexpr bool asksThePlayer(Moment moment) { return moment == Moment::KeyPoll || moment == Moment::LineStart; }
+
 // One way of showing the game and of taking its keys: a terminal, a plain
 // record written to a file, a web page. The console's blocking operations
 // run on top of it and ask it nothing about what it is; the program's entry

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/screen.hpp"
 #include "engine/scene.hpp"
 
 namespace zuba {
@@ -30,17 +31,21 @@ consteval std::array<Scene, Count> makeSceneTable(std::initializer_list<std::spa
     return table;
 }
 
+// A menu offers this many choices at the fewest and at the most.
+inline constexpr std::size_t fewestChoices = 2;
+inline constexpr std::size_t mostChoices = 5;
+
 // A text line fits on its row and holds no control characters, so no scene
 // can wrap, scroll or send a control code by accident.
 constexpr bool textIsPrintable(std::string_view text) {
-    if (text.size() > 80) return false;
+    if (text.size() > screenColumns) return false;
     for (char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     return true;
 }
 
 constexpr bool menuIsSound(std::span<const Choice> choices) {
-    if (choices.size() < 2 || choices.size() > 5) return false;
+    if (choices.size() < fewestChoices || choices.size() > mostChoices) return false;
     for (std::size_t i = 0; i < choices.size(); ++i)
         for (std::size_t j = i + 1; j < choices.size(); ++j)
             if (choices[i].key == choices[j].key) return false;
@@ -52,9 +57,10 @@ constexpr bool stepIsSound(const SceneStep& step) {
         case SceneStep::Kind::TextLine:
         case SceneStep::Kind::TypedAnswer:
         case SceneStep::Kind::TypedNumber: return textIsPrintable(step.text);
+        // A scene writes in the text window alone, never on row 25.
         case SceneStep::Kind::CursorPlacement:
-            return step.row >= 1 && step.row <= 24 && step.column >= 1 && step.column <= 80;
-        case SceneStep::Kind::ColourChange: return step.colour >= 0 && step.colour <= 31;
+            return step.row >= 1 && step.row <= windowLastRow && step.column >= 1 && step.column <= screenColumns;
+        case SceneStep::Kind::ColourChange: return Screen::validColour(step.colour);
         case SceneStep::Kind::Pause: return step.count >= 0;
         case SceneStep::Kind::BlankLine: return true;
     }
@@ -82,7 +88,7 @@ constexpr bool sceneTableIsSound(std::span<const Scene> table) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Scene& scene = table[i];
         if (indexOf(scene.id) != i) return false;
-        if (scene.colour && *scene.colour > 31) return false;
+        if (scene.colour && !Screen::validColour(*scene.colour)) return false;
         for (const SceneStep& step : scene.steps)
             if (!stepIsSound(step)) return false;
         if (scene.wait.kind == SceneWait::Kind::Menu && !menuIsSound(scene.wait.choices)) return false;

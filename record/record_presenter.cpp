@@ -12,7 +12,7 @@ RecordPresenter::RecordPresenter(TerminalIo& io, std::unique_ptr<KeySource> keys
 
 // A snapshot when the player is asked for something: a key or a typed line.
 bool RecordPresenter::present(const Screen& screen, CursorLook cursor, Moment moment) {
-    if (moment == Moment::KeyPoll || moment == Moment::LineStart) writeSnapshot(screen, cursor);
+    if (asksThePlayer(moment)) writeSnapshot(screen, cursor);
     return !gone_;
 }
 

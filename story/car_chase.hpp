@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/palette.hpp"
 #include "story/scene_id.hpp"
 
 namespace zuba::story {
@@ -23,7 +24,7 @@ inline constexpr Choice carMenuChoices[] = {
 };
 inline constexpr Scene carMenu{
     .id = SceneId::car_menu,
-    .colour = 9,  // light blue
+    .colour = colour::lightBlue,
     .steps = carMenuSteps,
     .wait = menu(carMenuChoices),
 };
@@ -42,7 +43,7 @@ inline constexpr SceneStep lamborghiniSteps[] = {
 };
 inline constexpr Scene lamborghini{
     .id = SceneId::lamborghini,
-    .colour = 1,  // blue
+    .colour = colour::blue,
     .steps = lamborghiniSteps,
     .wait = gameOver,
 };
@@ -65,7 +66,7 @@ inline constexpr SceneStep ferrariSteps[] = {
 };
 inline constexpr Scene ferrari{
     .id = SceneId::ferrari,
-    .colour = 14,  // yellow
+    .colour = colour::yellow,
     .steps = ferrariSteps,
     .wait = gameOver,
 };
@@ -76,13 +77,13 @@ inline constexpr SceneStep ladaSteps[] = {
     blank,
     "    Lada on vähän hidas, joten VIIIUUUU"_line,
     "    VIIIUUUUU VIIIIUUUU BUSTED !"_line,
-    colourChange(1),  // blue
+    colourChange(colour::blue),
     blank,
     "      GAME OVER !"_line,
 };
 inline constexpr Scene lada{
     .id = SceneId::lada,
-    .colour = 4,  // red
+    .colour = colour::red,
     .steps = ladaSteps,
     .wait = gameOver,
 };
@@ -96,7 +97,7 @@ inline constexpr SceneStep cadillacSteps[] = {
 };
 inline constexpr Scene cadillac{
     .id = SceneId::cadillac,
-    .colour = 15,  // bright white
+    .colour = colour::brightWhite,
     .steps = cadillacSteps,
     .wait = gameOver,
 };
@@ -123,7 +124,7 @@ inline constexpr Choice porscheChoices[] = {
 };
 inline constexpr Scene porsche{
     .id = SceneId::porsche,
-    .colour = 10,  // light green
+    .colour = colour::lightGreen,
     .steps = porscheSteps,
     .wait = menu(porscheChoices),
 };
@@ -139,7 +140,7 @@ inline constexpr SceneStep oilSlickSteps[] = {
 };
 inline constexpr Scene oilSlick{
     .id = SceneId::oil_slick,
-    .colour = 4,  // red
+    .colour = colour::red,
     .steps = oilSlickSteps,
     .wait = gameOver,
 };
@@ -155,7 +156,7 @@ inline constexpr SceneStep uTurnSteps[] = {
 };
 inline constexpr Scene uTurn{
     .id = SceneId::u_turn,
-    .colour = 11,  // light cyan
+    .colour = colour::lightCyan,
     .steps = uTurnSteps,
     .wait = gameOver,
 };
@@ -176,7 +177,7 @@ inline constexpr Choice studsChoices[] = {
 };
 inline constexpr Scene studs{
     .id = SceneId::studs,
-    .colour = 2,  // green
+    .colour = colour::green,
     .steps = studsSteps,
     .wait = menu(studsChoices),
 };
@@ -191,7 +192,7 @@ inline constexpr SceneStep deadEndSteps[] = {
 };
 inline constexpr Scene deadEnd{
     .id = SceneId::dead_end,
-    .colour = 11,  // light cyan
+    .colour = colour::lightCyan,
     .steps = deadEndSteps,
     .wait = gameOver,
 };
@@ -213,7 +214,7 @@ inline constexpr Choice cowSkyChoices[] = {
 };
 inline constexpr Scene cowSky{
     .id = SceneId::cow_sky,
-    .colour = 2,  // green
+    .colour = colour::green,
     .steps = cowSkySteps,
     .wait = menu(cowSkyChoices),
 };
@@ -225,7 +226,7 @@ inline constexpr SceneStep starveSteps[] = {
 };
 inline constexpr Scene starve{
     .id = SceneId::starve,
-    .colour = 1,  // blue
+    .colour = colour::blue,
     .steps = starveSteps,
     .wait = gameOver,
 };
@@ -249,7 +250,7 @@ inline constexpr Choice weaponMenuChoices[] = {
 };
 inline constexpr Scene weaponMenu{
     .id = SceneId::weapon_menu,
-    .colour = 12,  // light red
+    .colour = colour::lightRed,
     .steps = weaponMenuSteps,
     .wait = menu(weaponMenuChoices),
 };
@@ -266,7 +267,7 @@ inline constexpr SceneStep laserSteps[] = {
 };
 inline constexpr Scene laser{
     .id = SceneId::laser,
-    .colour = 14,  // yellow
+    .colour = colour::yellow,
     .steps = laserSteps,
     .wait = gameOver,
 };
@@ -282,7 +283,7 @@ inline constexpr SceneStep bazookaSteps[] = {
 };
 inline constexpr Scene bazooka{
     .id = SceneId::bazooka,
-    .colour = 10,  // light green
+    .colour = colour::lightGreen,
     .steps = bazookaSteps,
     .wait = gameOver,
 };
@@ -297,7 +298,7 @@ inline constexpr SceneStep pumpGunSteps[] = {
 };
 inline constexpr Scene pumpGun{
     .id = SceneId::pump_gun,
-    .colour = 13,  // light magenta
+    .colour = colour::lightMagenta,
     .steps = pumpGunSteps,
     .wait = gameOver,
 };
@@ -312,7 +313,7 @@ inline constexpr SceneStep shotgunSteps[] = {
 };
 inline constexpr Scene shotgun{
     .id = SceneId::shotgun,
-    .colour = 7,  // light grey
+    .colour = colour::lightGrey,
     .steps = shotgunSteps,
     .wait = anyKey(SceneId::museum),
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console/palette.hpp"
 #include "engine/typing.hpp"
 #include "story/scene_id.hpp"
 
@@ -20,16 +21,14 @@ inline constexpr SceneStep theEndOpening[] = {
     "       THE END."_line,
 };
 
-// Every frame of the postscript pauses as long, so it grows at an even pace:
-// a character each 70 ms where somebody watches.
+// Every frame of the postscript pauses as long, so it grows at an even pace.
 inline constexpr int framePause = 35000;
-inline constexpr std::int64_t frameMicroseconds = 70'000;
 
 inline constexpr auto theEndSteps = joined(theEndOpening, typedOut<"   PS. Pelaa tätä uudestaan.">(9, framePause));
 
 inline constexpr Scene theEnd{
     .id = SceneId::the_end,
-    .colour = 6,  // brown
+    .colour = colour::brown,
     .steps = theEndSteps,
     .wait = endOfRun,
 };

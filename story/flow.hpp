@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/palette.hpp"
 #include "story/scene_id.hpp"
 
 namespace zuba::story {
@@ -15,7 +16,7 @@ inline constexpr Choice continuePromptChoices[] = {
 };
 inline constexpr Scene continuePrompt{
     .id = SceneId::continue_prompt,
-    .colour = 14,  // yellow
+    .colour = colour::yellow,
     .steps = continuePromptSteps,
     .wait = menu(continuePromptChoices),
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/palette.hpp"
 #include "story/scene_id.hpp"
 
 namespace zuba::story {
@@ -26,7 +27,7 @@ inline constexpr Choice homeChoices[] = {
 };
 inline constexpr Scene home{
     .id = SceneId::home,
-    .colour = 10,  // light green
+    .colour = colour::lightGreen,
     .steps = homeSteps,
     .wait = menu(homeChoices),
 };
@@ -42,7 +43,7 @@ inline constexpr SceneStep prankCallsSteps[] = {
 };
 inline constexpr Scene prankCalls{
     .id = SceneId::prank_calls,
-    .colour = 3,  // cyan
+    .colour = colour::cyan,
     .steps = prankCallsSteps,
     .wait = gameOver,
 };
@@ -57,7 +58,7 @@ inline constexpr SceneStep marriageSteps[] = {
 };
 inline constexpr Scene marriage{
     .id = SceneId::marriage,
-    .colour = 7,  // light grey
+    .colour = colour::lightGrey,
     .steps = marriageSteps,
     .wait = gameOver,
 };
@@ -74,7 +75,7 @@ inline constexpr SceneStep busQuestionSteps[] = {
 };
 inline constexpr Scene busQuestion{
     .id = SceneId::bus_question,
-    .colour = 9,  // light blue
+    .colour = colour::lightBlue,
     .steps = busQuestionSteps,
     .wait = gameOver,
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/palette.hpp"
+#include "console/text_mode.hpp"
 #include "story/scene_id.hpp"
 
 namespace zuba::story {
@@ -23,7 +25,7 @@ inline constexpr Choice museumChoices[] = {
 };
 inline constexpr Scene museum{
     .id = SceneId::museum,
-    .colour = 1,  // blue
+    .colour = colour::blue,
     .steps = museumSteps,
     .wait = menu(museumChoices),
 };
@@ -38,7 +40,7 @@ inline constexpr SceneStep mustacheSteps[] = {
 };
 inline constexpr Scene mustache{
     .id = SceneId::mustache,
-    .colour = 5,  // magenta
+    .colour = colour::magenta,
     .steps = mustacheSteps,
     .wait = gameOver,
 };
@@ -52,7 +54,7 @@ inline constexpr SceneStep grenadeSteps[] = {
 };
 inline constexpr Scene grenade{
     .id = SceneId::grenade,
-    .colour = 7,  // light grey
+    .colour = colour::lightGrey,
     .steps = grenadeSteps,
     .wait = gameOver,
 };
@@ -73,7 +75,7 @@ inline constexpr Choice paintingMenuChoices[] = {
 };
 inline constexpr Scene paintingMenu{
     .id = SceneId::painting_menu,
-    .colour = 18,  // green, blinking
+    .colour = blinking(colour::green),
     .steps = paintingMenuSteps,
     .wait = menu(paintingMenuChoices),
 };
@@ -88,7 +90,7 @@ inline constexpr SceneStep leonardoSteps[] = {
 };
 inline constexpr Scene leonardo{
     .id = SceneId::leonardo,
-    .colour = 5,  // magenta
+    .colour = colour::magenta,
     .steps = leonardoSteps,
     .wait = gameOver,
 };
@@ -102,7 +104,7 @@ inline constexpr SceneStep goldenEyeSteps[] = {
 };
 inline constexpr Scene goldenEye{
     .id = SceneId::golden_eye,
-    .colour = 6,  // brown
+    .colour = colour::brown,
     .steps = goldenEyeSteps,
     .wait = gameOver,
 };
@@ -130,7 +132,7 @@ inline constexpr Choice fourHousesChoices[] = {
 };
 inline constexpr Scene fourHouses{
     .id = SceneId::four_houses,
-    .colour = 8,  // dark grey
+    .colour = colour::darkGrey,
     .steps = fourHousesSteps,
     .wait = menu(fourHousesChoices),
 };
@@ -143,7 +145,7 @@ inline constexpr SceneStep apartmentBlockSteps[] = {
 };
 inline constexpr Scene apartmentBlock{
     .id = SceneId::apartment_block,
-    .colour = 3,  // cyan
+    .colour = colour::cyan,
     .steps = apartmentBlockSteps,
     .wait = gameOver,
 };
@@ -165,7 +167,7 @@ inline constexpr Choice oldShackChoices[] = {
 };
 inline constexpr Scene oldShack{
     .id = SceneId::old_shack,
-    .colour = 5,  // magenta
+    .colour = colour::magenta,
     .steps = oldShackSteps,
     .wait = menu(oldShackChoices),
 };
@@ -179,7 +181,7 @@ inline constexpr SceneStep bossShootsSteps[] = {
 };
 inline constexpr Scene bossShoots{
     .id = SceneId::boss_shoots,
-    .colour = 4,  // red
+    .colour = colour::red,
     .steps = bossShootsSteps,
     .wait = gameOver,
 };
@@ -201,7 +203,7 @@ inline constexpr Choice houseYardChoices[] = {
 };
 inline constexpr Scene houseYard{
     .id = SceneId::house_yard,
-    .colour = 10,  // light green
+    .colour = colour::lightGreen,
     .steps = houseYardSteps,
     .wait = menu(houseYardChoices),
 };
@@ -214,7 +216,7 @@ inline constexpr SceneStep windowJumpSteps[] = {
 };
 inline constexpr Scene windowJump{
     .id = SceneId::window_jump,
-    .colour = 10,  // light green
+    .colour = colour::lightGreen,
     .steps = windowJumpSteps,
     .wait = gameOver,
 };
@@ -228,7 +230,7 @@ inline constexpr SceneStep knockDoorSteps[] = {
 };
 inline constexpr Scene knockDoor{
     .id = SceneId::knock_door,
-    .colour = 2,  // green
+    .colour = colour::green,
     .steps = knockDoorSteps,
     .wait = gameOver,
 };
@@ -250,7 +252,7 @@ inline constexpr Choice insideHouseChoices[] = {
 };
 inline constexpr Scene insideHouse{
     .id = SceneId::inside_house,
-    .colour = 13,  // light magenta
+    .colour = colour::lightMagenta,
     .steps = insideHouseSteps,
     .wait = menu(insideHouseChoices),
 };
@@ -266,7 +268,7 @@ inline constexpr SceneStep arrestedLineSteps[] = {
 };
 inline constexpr Scene arrestedLine{
     .id = SceneId::arrested_line,
-    .colour = 3,  // cyan
+    .colour = colour::cyan,
     .steps = arrestedLineSteps,
     .wait = gameOver,
 };
@@ -279,7 +281,7 @@ inline constexpr SceneStep greetingLineSteps[] = {
 };
 inline constexpr Scene greetingLine{
     .id = SceneId::greeting_line,
-    .colour = 1,  // blue
+    .colour = colour::blue,
     .steps = greetingLineSteps,
     .wait = gameOver,
 };
@@ -295,7 +297,7 @@ inline constexpr SceneStep seeYouLineSteps[] = {
 };
 inline constexpr Scene seeYouLine{
     .id = SceneId::see_you_line,
-    .colour = 2,  // green
+    .colour = colour::green,
     .steps = seeYouLineSteps,
     .wait = gameOver,
 };
@@ -311,7 +313,7 @@ inline constexpr Choice shopChoices[] = {
 };
 inline constexpr Scene shop{
     .id = SceneId::shop,
-    .colour = 5,  // magenta
+    .colour = colour::magenta,
     .steps = shopSteps,
     .wait = menu(shopChoices),
 };
@@ -323,7 +325,7 @@ inline constexpr SceneStep stealFoodSteps[] = {
 };
 inline constexpr Scene stealFood{
     .id = SceneId::steal_food,
-    .colour = 12,  // light red
+    .colour = colour::lightRed,
     .steps = stealFoodSteps,
     .wait = gameOver,
 };
@@ -334,7 +336,7 @@ inline constexpr SceneStep stealCandySteps[] = {
 };
 inline constexpr Scene stealCandy{
     .id = SceneId::steal_candy,
-    .colour = 3,  // cyan
+    .colour = colour::cyan,
     .steps = stealCandySteps,
     .wait = gameOver,
 };
@@ -349,7 +351,7 @@ inline constexpr SceneStep stealToysSteps[] = {
 };
 inline constexpr Scene stealToys{
     .id = SceneId::steal_toys,
-    .colour = 10,  // light green
+    .colour = colour::lightGreen,
     .steps = stealToysSteps,
     .wait = gameOver,
 };

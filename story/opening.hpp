@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/palette.hpp"
 #include "story/scene_id.hpp"
 
 namespace zuba::story {
@@ -17,7 +18,7 @@ inline constexpr SceneStep titleSteps[] = {
 };
 inline constexpr Scene title{
     .id = SceneId::title,
-    .colour = 1,  // blue
+    .colour = colour::blue,
     .steps = titleSteps,
     .wait = anyKey(SceneId::name_entry),
 };
@@ -40,7 +41,7 @@ inline constexpr SceneStep nameEntrySteps[] = {
 };
 inline constexpr Scene nameEntry{
     .id = SceneId::name_entry,
-    .colour = 2,  // green
+    .colour = colour::green,
     .steps = nameEntrySteps,
     .wait = straightOn(SceneId::home),
 };

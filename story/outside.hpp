@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/palette.hpp"
 #include "story/scene_id.hpp"
 
 namespace zuba::story {
@@ -25,7 +26,7 @@ inline constexpr Choice outsideChoices[] = {
 };
 inline constexpr Scene outside{
     .id = SceneId::outside,
-    .colour = 13,  // light magenta
+    .colour = colour::lightMagenta,
     .steps = outsideSteps,
     .wait = menu(outsideChoices),
 };
@@ -41,7 +42,7 @@ inline constexpr SceneStep horseSpruceSteps[] = {
 };
 inline constexpr Scene horseSpruce{
     .id = SceneId::horse_spruce,
-    .colour = 3,  // cyan
+    .colour = colour::cyan,
     .steps = horseSpruceSteps,
     .wait = anyKey(SceneId::name_entry),
 };
@@ -54,7 +55,7 @@ inline constexpr SceneStep museumDeathSteps[] = {
 };
 inline constexpr Scene museumDeath{
     .id = SceneId::museum_death,
-    .colour = 8,  // dark grey
+    .colour = colour::darkGrey,
     .steps = museumDeathSteps,
     .wait = gameOver,
 };
@@ -74,7 +75,7 @@ inline constexpr Choice asylumChoices[] = {
 };
 inline constexpr Scene asylum{
     .id = SceneId::asylum,
-    .colour = 13,  // light magenta
+    .colour = colour::lightMagenta,
     .steps = asylumSteps,
     .wait = menu(asylumChoices),
 };
@@ -91,7 +92,7 @@ inline constexpr SceneStep killNurseSteps[] = {
 };
 inline constexpr Scene killNurse{
     .id = SceneId::kill_nurse,
-    .colour = 3,  // cyan
+    .colour = colour::cyan,
     .steps = killNurseSteps,
     .wait = gameOver,
 };
@@ -105,7 +106,7 @@ inline constexpr SceneStep escapeSteps[] = {
 };
 inline constexpr Scene escape{
     .id = SceneId::escape,
-    .colour = 10,  // light green
+    .colour = colour::lightGreen,
     .steps = escapeSteps,
     .wait = gameOver,
 };

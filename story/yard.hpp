@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/palette.hpp"
+#include "console/text_mode.hpp"
 #include "story/scene_id.hpp"
 
 namespace zuba::story {
@@ -25,7 +27,7 @@ inline constexpr Choice yardChoices[] = {
 };
 inline constexpr Scene yard{
     .id = SceneId::yard,
-    .colour = 5,  // magenta
+    .colour = colour::magenta,
     .steps = yardSteps,
     .wait = menu(yardChoices),
 };
@@ -42,7 +44,7 @@ inline constexpr SceneStep fertilizeSteps[] = {
 };
 inline constexpr Scene fertilize{
     .id = SceneId::fertilize,
-    .colour = 9,  // light blue
+    .colour = colour::lightBlue,
     .steps = fertilizeSteps,
     .wait = gameOver,
 };
@@ -64,7 +66,7 @@ inline constexpr Choice tortureMenuChoices[] = {
 };
 inline constexpr Scene tortureMenu{
     .id = SceneId::torture_menu,
-    .colour = 11,  // light cyan
+    .colour = colour::lightCyan,
     .steps = tortureMenuSteps,
     .wait = menu(tortureMenuChoices),
 };
@@ -81,7 +83,7 @@ inline constexpr SceneStep burnNeighbourSteps[] = {
 };
 inline constexpr Scene burnNeighbour{
     .id = SceneId::burn_neighbour,
-    .colour = 20,  // red, blinking
+    .colour = blinking(colour::red),
     .steps = burnNeighbourSteps,
     .wait = gameOver,
 };
@@ -103,7 +105,7 @@ inline constexpr Choice townMenuChoices[] = {
 };
 inline constexpr Scene townMenu{
     .id = SceneId::town_menu,
-    .colour = 12,  // light red
+    .colour = colour::lightRed,
     .steps = townMenuSteps,
     .wait = menu(townMenuChoices),
 };
@@ -117,7 +119,7 @@ inline constexpr SceneStep townGatheringSteps[] = {
 };
 inline constexpr Scene townGathering{
     .id = SceneId::town_gathering,
-    .colour = 11,  // light cyan
+    .colour = colour::lightCyan,
     .steps = townGatheringSteps,
     .wait = gameOver,
 };
@@ -137,7 +139,7 @@ inline constexpr SceneStep townHeckleSteps[] = {
 };
 inline constexpr Scene townHeckle{
     .id = SceneId::town_heckle,
-    .colour = 4,  // red
+    .colour = colour::red,
     .steps = townHeckleSteps,
     .wait = gameOver,
 };
@@ -156,7 +158,7 @@ inline constexpr SceneStep fridgeCodeSteps[] = {
 };
 inline constexpr Scene fridgeCode{
     .id = SceneId::fridge_code,
-    .colour = 7,  // light grey
+    .colour = colour::lightGrey,
     .steps = fridgeCodeSteps,
     .wait = gameOver,
 };

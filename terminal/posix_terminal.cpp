@@ -157,8 +157,8 @@ std::string_view environment(const char* name) {
 // A terminal that cannot place the cursor gets the screens as plain text.
 TerminalIo::ScreenKind screenKindOf(int screen) {
     if (isatty(screen) != 1) return TerminalIo::ScreenKind::Record;
-    const std::string_view term = environment("TERM");
-    return term.empty() || term == "dumb" ? TerminalIo::ScreenKind::PlainTerminal : TerminalIo::ScreenKind::Terminal;
+    return cannotPlaceTheCursor(environment("TERM")) ? TerminalIo::ScreenKind::PlainTerminal
+                                                     : TerminalIo::ScreenKind::Terminal;
 }
 
 TerminalFeatures featuresFromEnvironment() {

@@ -49,7 +49,7 @@ int xtermPatch(std::string_view version) {
 // TERM and COLORTERM count there.
 Family familyOf(const TerminalEnvironment& environment) {
     const std::string_view term = environment.term;
-    if (term.empty() || term == "dumb") return Family::Dumb;
+    if (cannotPlaceTheCursor(term)) return Family::Dumb;
     if (term == "linux" || term.starts_with("linux-")) return Family::LinuxConsole;
     if (!environment.tmux.empty() || term.starts_with("tmux")) return Family::Tmux;
     if (term.starts_with("xterm-kitty") || term.starts_with("kitty")) return Family::Kitty;

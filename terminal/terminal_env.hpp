@@ -21,6 +21,10 @@ struct TerminalEnvironment {
     std::string_view tmux{};               // TMUX: set inside tmux
 };
 
+// Whether a terminal of this TERM cannot place the cursor: TERM unset or
+// "dumb", as in an editor's shell buffer. It gets the screens as plain text.
+constexpr bool cannotPlaceTheCursor(std::string_view term) { return term.empty() || term == "dumb"; }
+
 // What the terminal can show, as far as its environment tells. A terminal
 // that the environment does not name gets what xterm-like terminals take:
 // the colours its TERM promises, SGR 5 for blinking, the cursor's shape by

@@ -305,11 +305,8 @@ TEST(Failure, EveryNumberWithoutAMessageGivesUnprintableError) {
         EXPECT_EQ(failureMessage(number), known == messages.end() ? "Unprintable error" : known->second)
             << "number " << number;
     }
-    for (const Failure failure :
-         {Failure::IllegalFunctionCall, Failure::Overflow, Failure::OutOfMemory, Failure::TypeMismatch,
-          Failure::DeviceIoError, Failure::DiskFull, Failure::InputPastEndOfFile, Failure::TooManyFiles,
-          Failure::PermissionDenied, Failure::DiskNotReady, Failure::PathFileAccessError, Failure::FileNotFound})
-        EXPECT_NE(failureMessage(failure), "Unprintable error") << "failure " << static_cast<int>(failure);
+    for (const Failure& failure : failures::table)
+        EXPECT_EQ(failureMessage(failure.number), failure.message) << "no other failure has its number";
 }
 
 TEST(EndProgram, LeavesTheScreenWritesNothingAndRestoresTheTerminal) {
