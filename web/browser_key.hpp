@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -23,5 +24,12 @@ struct BrowserKeyEvent {
 // reports it; none for a key that gives the PC no key at all (a modifier
 // alone, a chord without a PC code), which the page leaves to the browser.
 std::optional<Key> pcKeyOf(const BrowserKeyEvent& event);
+
+// A PC key as the page keeps it, from its key event to the game's wait for
+// it: one whole number, the key's kind times 256 plus its code; -1 for none.
+constexpr int pageKeyOf(std::optional<Key> key) { return key ? static_cast<int>(key->kind) << 8 | key->code : -1; }
+constexpr Key keyOfPageKey(int pageKey) {
+    return {static_cast<Key::Kind>(pageKey >> 8), static_cast<std::uint8_t>(pageKey & 0xff)};
+}
 
 }  // namespace zuba

@@ -13,14 +13,11 @@
 // The page's calls into the game, made from its event handlers while the run waits.
 extern "C" {
 
-// The PC key of a key event, as kind * 256 + code, or -1 for none: then the
-// page leaves the key to the browser. Bit 0 of `modifiers` is Shift, then
-// Ctrl, Alt, Meta and AltGraph.
-EMSCRIPTEN_KEEPALIVE int zuba_key(const char* code, const char* key, int modifiers) {
-    const std::optional<zuba::Key> pc =
-        zuba::pcKeyOf({code, key, (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                       (modifiers & 8) != 0, (modifiers & 16) != 0});
-    return pc ? static_cast<int>(pc->kind) << 8 | pc->code : -1;
+// The PC key of a key event as the page keeps it, or -1 for none: then the
+// page leaves the key to the browser. The modifiers are 1 where held.
+EMSCRIPTEN_KEEPALIVE int zuba_key(const char* code, const char* key, int shift, int ctrl, int alt, int meta,
+                                  int altGraph) {
+    return zuba::pageKeyOf(zuba::pcKeyOf({code, key, shift != 0, ctrl != 0, alt != 0, meta != 0, altGraph != 0}));
 }
 
 // The Unicode character that the page's font draws for a code page 437 code.
@@ -28,11 +25,17 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t zuba_glyph(int code) {
     return static_cast<std::uint32_t>(zuba::cp437::unicode[static_cast<std::uint8_t>(code)]);
 }
 
-// The exact colour of a PC colour number (0 to 15), as 0xRRGGBB.
+// The exact colour of a text colour (0 to 15), as 0xRRGGBB.
 EMSCRIPTEN_KEEPALIVE std::uint32_t zuba_colour(int colour) {
-    const zuba::palette::Rgb rgb = zuba::palette::vga[static_cast<std::size_t>(colour & 15)];
+    const zuba::palette::Rgb rgb = zuba::palette::vga[zuba::textColourOf(static_cast<std::uint8_t>(colour))];
     return std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
 }
+
+// A cell's colour number as the text mode reads it: the text's colour, and
+// whether it blinks; and the colour the text mode starts in.
+EMSCRIPTEN_KEEPALIVE int zuba_text_colour(int colour) { return zuba::textColourOf(static_cast<std::uint8_t>(colour)); }
+EMSCRIPTEN_KEEPALIVE int zuba_blinks(int colour) { return zuba::blinks(static_cast<std::uint8_t>(colour)) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int zuba_start_colour() { return zuba::startColour; }
 
 // What the PC's text mode shows: whether a code lights no pixel of its
 // cell, and how long text and the cursor are each shown, then hidden.

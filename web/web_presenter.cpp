@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "console/screen.hpp"
+#include "web/browser_key.hpp"
 
 namespace zuba {
 
@@ -12,8 +13,8 @@ namespace {
 // character then colour, row after row.
 static_assert(sizeof(Cell) == 2 && sizeof(Screen::Row) == screenColumns * sizeof(Cell));
 
-// The page's side of the seam, in page.js. Keys are queued there as the key
-// events come, each already the PC key (kind * 256 + code) or dropped.
+// The page's side of the seam, in page/. Keys are queued there as the key
+// events come, each already the PC key as the page keeps it, or dropped.
 // `asks` marks a screen the player is asked something on: a key, a typed line
 // or the end.
 EM_JS(void, page_show, (const void* cells, int cursorLines, int row, int column, int colour, int beeps, bool asks),
@@ -26,8 +27,6 @@ EM_JS(int, page_next_key, (), { return zubaNextKey(); });
 EM_ASYNC_JS(void, page_await_key, (), { await zubaAwaitKey(); });
 EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await zubaSleep(milliseconds); });
 EM_ASYNC_JS(void, page_park, (), { await new Promise(function(){}); });
-
-constexpr bool asksThePlayer(Moment moment) { return moment == Moment::KeyPoll || moment == Moment::LineStart; }
 
 }  // namespace
 
@@ -48,8 +47,7 @@ bool WebPresenter::present(const Screen& screen, CursorLook cursor, Moment momen
 Wake WebPresenter::awaitKeys(KeyQueue& keys) {
     if (!lineShown_) page_read_screen();
     page_await_key();
-    for (int key = page_next_key(); key >= 0; key = page_next_key())
-        keys.push({static_cast<Key::Kind>(key >> 8), static_cast<std::uint8_t>(key & 0xff)});
+    for (int key = page_next_key(); key >= 0; key = page_next_key()) keys.push(keyOfPageKey(key));
     return Wake::Ready;
 }
 

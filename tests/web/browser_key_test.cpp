@@ -215,5 +215,16 @@ TEST(BrowserKey, TakesNoBrokenUtf8OrTextOfSeveralCharacters) {
         EXPECT_EQ(pcKeyOf({"", key}), std::nullopt) << "key '" << key << "'";
 }
 
+// The page keeps each key as one number until the game takes it: every PC
+// key comes back as it went, and none is a number that means no key.
+TEST(BrowserKey, APageKeyIsThePcKeyItStandsFor) {
+    EXPECT_EQ(pageKeyOf(std::nullopt), -1);
+    for (const Key key : {Key::character(0), Key::character(255), Key::extended(scan::f1), Key::extended(255),
+                          Key::ctrlBreak(), Key::foreign()}) {
+        EXPECT_GE(pageKeyOf(key), 0);
+        EXPECT_EQ(keyOfPageKey(pageKeyOf(key)), key);
+    }
+}
+
 }  // namespace
 }  // namespace zuba

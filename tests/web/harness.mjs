@@ -81,13 +81,19 @@ export async function pauseClock(page) {
   await page.clock.pauseAt(now + 1000);
 }
 
-// The game's own timed rules. The failure report takes no key pressed
-// before it has shown for this long:
-export const reportDelayMs = 500;
+// The game's own record of a screen, by the record's own code, and the
+// game's own timed rules, built for the tests beside the site
+// (record_of_cells.cpp).
+const recordTool = join(webBuild, 'tests/record_of_cells');
+const recordModule =
+    await createRequire(import.meta.url)(recordTool + '.js')({wasmBinary: readFileSync(recordTool + '.wasm')});
+
+// The failure report takes no key pressed before it has shown for this long:
+export const reportDelayMs = recordModule._zuba_report_delay_us() / 1000;
 // The closing sequence types its postscript a character a frame, each frame
-// a pause of 35000 steps of 2 microseconds:
-export const closingFrameMs = 70;
-export const closingFrames = 25;
+// a pause of the same length:
+export const closingFrameMs = recordModule._zuba_closing_frame_us() / 1000;
+export const closingFrames = recordModule._zuba_closing_frames();
 export const closingMs = closingFrames * closingFrameMs;
 
 // How long a test waits for an event before it fails: long enough for a
@@ -158,14 +164,8 @@ export async function pressKey(page, key) {
   await session.detach();
 }
 
-// The game's own record of a screen the page drew, by the record's own
-// code, built for the tests beside the site (record_of_cells.cpp).
-let recordModule;
-async function recordOf(screens) {
-  if (!recordModule) {
-    const tool = join(webBuild, 'tests/record_of_cells');
-    recordModule = await createRequire(import.meta.url)(tool + '.js')({wasmBinary: readFileSync(tool + '.wasm')});
-  }
+// The game's own record of the screens the page drew.
+function recordOf(screens) {
   const size = 16384;
   const cells = recordModule._malloc(80 * 25 * 2);
   const out = recordModule._malloc(size);

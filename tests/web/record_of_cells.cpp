@@ -1,15 +1,19 @@
 // For the browser tests, built by emscripten beside the site and never put
 // in it: the game's own record of a screen that the page drew, so that the
 // page's drawing is compared with the golden records by the record's own
-// code. The tests load it in node.
+// code, and the game's own timed rules, so that the tests run the page's
+// clock on by them. The tests load it in node.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <string>
 
+#include "console/console.hpp"
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
+#include "engine/scene.hpp"
 #include "record/snapshot.hpp"
+#include "story/closing.hpp"
 #include "web/web_presenter.hpp"
 
 namespace {
@@ -45,4 +49,19 @@ EMSCRIPTEN_KEEPALIVE int zuba_record_of(const std::uint8_t* cells, int cursorLin
     record.copy(out, record.size());
     return static_cast<int>(record.size());
 }
+
+// The closing sequence's frames, each a pause of the same steps: how many
+// there are, and how long each lasts where somebody watches.
+EMSCRIPTEN_KEEPALIVE int zuba_closing_frames() {
+    int frames = 0;
+    for (const zuba::SceneStep& step : zuba::story::theEnd.steps)
+        if (step.kind == zuba::SceneStep::Kind::Pause) ++frames;
+    return frames;
+}
+EMSCRIPTEN_KEEPALIVE double zuba_closing_frame_us() {
+    return static_cast<double>(zuba::story::framePause * zuba::pauseStepMicroseconds);
+}
+
+// How long the failure report shows before a key counts as its answer.
+EMSCRIPTEN_KEEPALIVE double zuba_report_delay_us() { return static_cast<double>(zuba::reportDelayMicroseconds); }
 }
