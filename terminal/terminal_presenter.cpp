@@ -61,14 +61,14 @@ void TerminalPresenter::draw(VtScreen::Frame frame) {
 
 void TerminalPresenter::takeReplies() {
     const KeyDecoder::Replies& replies = input_.replies();
-    Renderer& renderer = vt_.renderer();
+    TerminalModes& modes = vt_.renderer().modes();
     if (replies.keyboardProtocol && !keyboardProtocolTaken_) {
         input_.useKeyboardProtocol();
-        renderer.useKeyboardProtocol();
+        modes.useKeyboardProtocol();
         keyboardProtocolTaken_ = true;
     }
-    if (replies.cursorShape) renderer.rememberCursorShape(*replies.cursorShape);
-    if (replies.cursorColour) renderer.rememberCursorColour(*replies.cursorColour);
+    if (replies.cursorShape) modes.rememberCursorShape(*replies.cursorShape);
+    if (replies.cursorColour) modes.rememberCursorColour(*replies.cursorColour);
 }
 
 // The terminal is given back while the game is stopped and the whole screen

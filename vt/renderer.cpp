@@ -80,7 +80,7 @@ void Renderer::frame(const Screen& screen, CursorLook cursor, std::string& out) 
     takeModel(screen);
     composeWanted(cursor);
     synchronized(out, [&] {
-        enterModes(out);
+        modes_.enter(out);
         if (!pictureKnown_) clearPicture(out);
         noticeShown_ = false;
         drawCheapest(out);
@@ -114,7 +114,7 @@ void Renderer::composeWanted(CursorLook cursor) {
 void Renderer::notice(std::string_view text, TerminalSize size, std::string& out) {
     if (noticeShown_) return;
     synchronized(out, [&] {
-        enterModes(out);
+        modes_.enter(out);
         clearPicture(out);
         pictureKnown_ = false;
         noticeShown_ = true;
@@ -126,66 +126,6 @@ void Renderer::notice(std::string_view text, TerminalSize size, std::string& out
             noticeRows_ = row;
         });
     });
-}
-
-// A change of size before the first frame is no answer to anything, and
-// one that shrinks the terminal is somebody else's.
-void Renderer::noteSize(TerminalSize size) {
-    if (size == size_) return;
-    size_ = size;
-    switch (growth_) {
-        case Growth::Unknown:
-        case Growth::LeftAlone: return;
-        case Growth::Asked:
-            growth_ = size.rows >= sizeBefore_.rows && size.columns >= sizeBefore_.columns ? Growth::Grown
-                                                                                           : Growth::LeftAlone;
-            break;
-        case Growth::Grown: growth_ = Growth::LeftAlone; break;
-    }
-    ++modesVersion_;
-}
-
-// Only the side that is short grows; the other keeps its size.
-void Renderer::askToGrow(std::string& out) {
-    if (growth_ != Growth::Unknown) return;
-    if (fitsTheGame(size_) || features_.window == TerminalFeatures::Window::LeftAlone) {
-        growth_ = Growth::LeftAlone;
-        return;
-    }
-    growth_ = Growth::Asked;
-    sizeBefore_ = size_;
-    control::resizeWindow(std::max(size_.rows, screenRows), std::max(size_.columns, screenColumns), out);
-}
-
-void Renderer::giveSizeBack(std::string& out) {
-    if (growth_ != Growth::Grown) return;
-    control::resizeWindow(sizeBefore_.rows, sizeBefore_.columns, out);
-    growth_ = Growth::LeftAlone;
-    ++modesVersion_;
-}
-
-// The queries go out once, with the first frame, and are answered while the
-// game goes on: nothing waits for the replies.
-void Renderer::enterModes(std::string& out) {
-    askToGrow(out);
-    if (!modesEntered_) {
-        control::saveMetaSendsEscape(out);
-        control::setMetaSendsEscape(out);
-        ++modesVersion_;
-        if (!queriesSent_) {
-            if (features_.cursor == TerminalFeatures::Cursor::Decscusr) control::decrqssCursorShape(out);
-            if (features_.cursorColour == TerminalFeatures::CursorColour::AskedBack) control::askCursorColour(out);
-            control::askKittyFlags(out);
-            control::da1(out);
-            queriesSent_ = true;
-        }
-        modesEntered_ = true;
-    }
-    if (keyboardProtocol_ && !flagsPushed_) {
-        control::pushKittyFlags(out);
-        flagsPushed_ = true;
-        ++modesVersion_;
-    }
 }
 
 void Renderer::clearPicture(std::string& out) {
@@ -284,75 +224,89 @@ constexpr int digitsOf(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 // CSI n and a final byte, with n left out where it is 1.
 constexpr int relativeMoveLength(int n) { return 3 + (n > 1 ? digitsOf(n) : 0); }
 
+constexpr int cupLength(int row, int column) { return 3 + digitsOf(row) + (column > 1 ? 1 + digitsOf(column) : 0); }
+
+// The bytes it takes to write again the cells of `cells` from `from` up to
+// `column`, where they show in the colour in force; `cap` where that is too
+// dear or one of them does not, and always in the terminal's own colours,
+// whose background differs from the picture's, or with the drawn cursor's
+// underline or reverse video in force.
+int rewriteLength(const Screen::Row& cells, std::uint8_t colourInForce, int from, int column, int cap) {
+    if (colourInForce == terminalsOwnColours || marked(colourInForce)) return cap;
+    int length = 0;
+    for (int c = from; c < column && length < cap; ++c) {
+        const Cell cell = cells[c - 1];
+        if (looksBlank(cell))
+            length += 1;
+        else if (cell.colour == colourInForce)
+            length += static_cast<int>(cp437::glyph(cell.character).size());
+        else
+            return cap;
+    }
+    return std::min(length, cap);
+}
+
 }  // namespace
+
+void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const {
+    if (shown.row == row && shown.column == column) return;
+    writeMove(cheapestMove(shown, row, column), shown, row, column, out);
+}
 
 // Of the ways to get there, the one with the fewest bytes: CUP, a move
 // along the row or down the column, a carriage return, or writing again the
 // cells in between where they show in the colour in force.
-void Renderer::moveTo(Shown& shown, int row, int column, std::string& out) const {
-    if (shown.row == row && shown.column == column) return;
-    enum class Way { Cup, Forward, Rewrite, Back, Return, Down, ReturnDown, NewLines };
-    Way best = Way::Cup;
-    int cost = 3 + digitsOf(row) + (column > 1 ? 1 + digitsOf(column) : 0);
-    const auto consider = [&](Way way, int length) {
+Renderer::Move Renderer::cheapestMove(const Shown& shown, int row, int column) const {
+    Move best = Move::Cup;
+    int cost = cupLength(row, column);
+    const auto consider = [&](Move way, int length) {
         if (length < cost) {
             best = way;
             cost = length;
         }
     };
-    // Writing the cells from `from` up to the column again, where they show
-    // in the colour in force; too dear where one does not, and always in the
-    // terminal's own colours, whose background differs from the picture's,
-    // or with the drawn cursor's underline or reverse video in force.
-    const auto rewriteLength = [&](int from) {
-        if (shown.colour == terminalsOwnColours || marked(shown.colour)) return cost;
-        int length = 0;
-        for (int c = from; c < column && length < cost; ++c) {
-            const Cell cell = shown.cells[row - 1][c - 1];
-            if (looksBlank(cell))
-                length += 1;
-            else if (cell.colour == shown.colour)
-                length += static_cast<int>(cp437::glyph(cell.character).size());
-            else
-                length = cost;
-        }
-        return length;
+    const auto rewrite = [&](int from) {
+        return rewriteLength(shown.cells[row - 1], shown.colour, from, column, cost);
     };
     const bool known = shown.row > 0 && shown.column > 0;
     if (known && shown.row == row && column > shown.column) {
-        consider(Way::Forward, relativeMoveLength(column - shown.column));
-        consider(Way::Rewrite, rewriteLength(shown.column));
+        consider(Move::Forward, relativeMoveLength(column - shown.column));
+        consider(Move::Rewrite, rewrite(shown.column));
     }
     if (known && shown.row == row && column < shown.column) {
-        consider(Way::Back, relativeMoveLength(shown.column - column));
-        consider(Way::Return, 1 + (column > 1 ? relativeMoveLength(column - 1) : 0));
+        consider(Move::Back, relativeMoveLength(shown.column - column));
+        consider(Move::Return, 1 + (column > 1 ? relativeMoveLength(column - 1) : 0));
     }
     if (known && row > shown.row) {
-        if (column == shown.column) consider(Way::Down, relativeMoveLength(row - shown.row));
-        if (column == 1) consider(Way::ReturnDown, 1 + relativeMoveLength(row - shown.row));
-        const int across = column == 1 ? 0 : std::min(relativeMoveLength(column - 1), rewriteLength(1));
-        consider(Way::NewLines, 2 * (row - shown.row) + across);
+        if (column == shown.column) consider(Move::Down, relativeMoveLength(row - shown.row));
+        if (column == 1) consider(Move::ReturnDown, 1 + relativeMoveLength(row - shown.row));
+        const int across = column == 1 ? 0 : std::min(relativeMoveLength(column - 1), rewrite(1));
+        consider(Move::NewLines, 2 * (row - shown.row) + across);
     }
-    switch (best) {
-        case Way::Cup: control::cup(row, column, out); break;
-        case Way::Forward: control::cuf(column - shown.column, out); break;
-        case Way::Rewrite:
+    return best;
+}
+
+void Renderer::writeMove(Move way, Shown& shown, int row, int column, std::string& out) const {
+    switch (way) {
+        case Move::Cup: control::cup(row, column, out); break;
+        case Move::Forward: control::cuf(column - shown.column, out); break;
+        case Move::Rewrite:
             for (int c = shown.column; c < column; ++c) {
                 const Cell cell = shown.cells[row - 1][c - 1];
                 out += looksBlank(cell) ? std::string_view(" ") : cp437::glyph(cell.character);
             }
             break;
-        case Way::Back: control::cub(shown.column - column, out); break;
-        case Way::Return:
+        case Move::Back: control::cub(shown.column - column, out); break;
+        case Move::Return:
             control::cr(out);
             if (column > 1) control::cuf(column - 1, out);
             break;
-        case Way::Down: control::cud(row - shown.row, out); break;
-        case Way::ReturnDown:
+        case Move::Down: control::cud(row - shown.row, out); break;
+        case Move::ReturnDown:
             control::cr(out);
             control::cud(row - shown.row, out);
             break;
-        case Way::NewLines:
+        case Move::NewLines:
             // CR LF reaches column 1 of the next row whether or not the
             // terminal turns LF into CR LF itself; it never scrolls, as the
             // cursor never goes below row 25 and the terminal has as many.
@@ -448,65 +402,10 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
         return;
     }
     moveTo(shown_, cursor.row, std::min(cursor.column, screenColumns), out);
-    if (cursor.shape != visibleShape_) {
-        setShape(cursor.shape, out);
-        visibleShape_ = cursor.shape;
-        if (!shapeChanged_) ++modesVersion_;
-        shapeChanged_ = true;
-    }
-    if (features_.cursorColour != TerminalFeatures::CursorColour::Own)
-        setCursorColour(textColourOf(cursor.colour), out);
+    modes_.shapeCursor(cursor.shape, out);
+    modes_.colourCursor(textColourOf(cursor.colour), out);
     if (shape_ == CursorLook::Shape::Hidden) control::showCursor(out);
     shape_ = cursor.shape;
-}
-
-// Overwrite mode shows a thin underline and insert mode a block; the Linux
-// console's block is the PC's own half-height one.
-void Renderer::setShape(CursorLook::Shape shape, std::string& out) {
-    const bool underline = shape == CursorLook::Shape::Underline;
-    if (features_.cursor == TerminalFeatures::Cursor::LinuxConsole)
-        control::linuxCursor(underline ? 2 : 4, out);
-    else
-        control::decscusr(underline ? 4 : 2, out);
-}
-
-// The PC draws the cursor in the colour of the text it stands in.
-void Renderer::setCursorColour(std::uint8_t colour, std::string& out) {
-    if (cursorColour_ == colour) return;
-    if (!cursorColour_) ++modesVersion_;
-    cursorColour_ = colour;
-    control::osc12(palette::vga[colour], out);
-}
-
-void Renderer::restoreShape(std::string& out) const {
-    if (features_.cursor == TerminalFeatures::Cursor::LinuxConsole)
-        control::linuxCursor(0, out);
-    else
-        control::decscusr(originalShape_.value_or(0), out);
-}
-
-// The colour the terminal reported is surer than OSC 112, which gives the
-// colour of the terminal's settings, not one that was set before the run.
-void Renderer::restoreCursorColour(std::string& out) const {
-    if (originalColour_)
-        control::osc12(originalColour_->text(), out);
-    else
-        control::osc112(out);
-}
-
-void Renderer::appendModesUndone(std::string& out) const {
-    control::sgrReset(out);
-    undoModesBesidesColours(out);
-    if (growth_ == Growth::Grown) control::resizeWindow(sizeBefore_.rows, sizeBefore_.columns, out);
-}
-
-void Renderer::undoModesBesidesColours(std::string& out) const {
-    control::autowrapOn(out);
-    if (shapeChanged_) restoreShape(out);
-    if (cursorColour_) restoreCursorColour(out);
-    control::showCursor(out);
-    if (flagsPushed_) control::popKittyFlags(out);
-    if (modesEntered_) control::restoreMetaSendsEscape(out);
 }
 
 // Blinking text stays shown, as the game no longer blinks it, and a cursor
@@ -520,16 +419,10 @@ void Renderer::leave(CursorLook place, std::string& out) {
     }
     eraseBelowText(out);
     if (noticeShown_)
-        control::cup(std::clamp(noticeRows_ + 1, 1, std::max(std::min(size_.rows, screenRows), 1)), 1, out);
+        control::cup(std::clamp(noticeRows_ + 1, 1, std::max(std::min(modes_.size().rows, screenRows), 1)), 1, out);
     else
         moveTo(shown_, place.row, std::min(place.column, screenColumns), out);
-    undoModesBesidesColours(out);
-    ++modesVersion_;
-    flagsPushed_ = false;
-    modesEntered_ = false;
-    shapeChanged_ = false;
-    cursorColour_.reset();
-    visibleShape_ = CursorLook::Shape::Hidden;
+    modes_.leave(out);
     invalidate();
 }
 

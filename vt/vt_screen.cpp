@@ -14,7 +14,7 @@ VtScreen::VtScreen(const TerminalFeatures& features, Renderer::Queries queries, 
 // The notice is worded once for each size it is shown at.
 void VtScreen::draw(const Screen& screen, CursorLook cursor, TerminalSize size, Micros now, Frame frame,
                     std::string& out) {
-    renderer_.noteSize(size);
+    renderer_.modes().noteSize(size);
     const bool last = frame == Frame::Last;
     const bool tooSmall = !fitsTheGame(size);
     if (renderer_.emulatesBlink()) renderer_.setBlinkPhase(last || blinkShownAt(now));
@@ -32,17 +32,17 @@ void VtScreen::draw(const Screen& screen, CursorLook cursor, TerminalSize size, 
     beepsPending_ = 0;
     if (last) {
         renderer_.leave(cursor, out);
-        renderer_.giveSizeBack(out);
+        renderer_.modes().giveSizeBack(out);
     }
 }
 
 void VtScreen::giveBack(CursorLook place, std::string& out) { renderer_.leave(place, out); }
 
 bool VtScreen::appendEmergencyRestore(std::string& out) {
-    if (renderer_.modesVersion() == modesVersion_) return false;
-    modesVersion_ = renderer_.modesVersion();
+    if (renderer_.modes().version() == modesVersion_) return false;
+    modesVersion_ = renderer_.modes().version();
     out += control::synchronizedEnd;  // a frame may be cut off halfway
-    renderer_.appendModesUndone(out);
+    renderer_.modes().appendUndone(out);
     return true;
 }
 

@@ -18,7 +18,7 @@ TEST(Renderer, TheSmallTerminalsNoticeStaysWithinTheTerminal) {
         std::string notice;
         appendSmallScreenNotice(size, "terminal", notice);
         Renderer renderer;
-        renderer.noteSize(size);
+        renderer.modes().noteSize(size);
         std::string out;
         renderer.notice(notice, size, out);
         testing::VtReplay shown;

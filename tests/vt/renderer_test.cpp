@@ -260,7 +260,7 @@ TEST(Renderer, KittyFlagIsPushedOnceKnownAndPoppedAtTheEnd) {
     Rendering r;
     Screen screen;
     r.frame(screen);
-    r.renderer.useKeyboardProtocol();
+    r.renderer.modes().useKeyboardProtocol();
     r.frame(screen);
     EXPECT_EQ(r.vt.keyboardFlags, ">1");
     r.frame(screen);
@@ -274,7 +274,7 @@ TEST(Renderer, KittyFlagIsPushedOnceKnownAndPoppedAtTheEnd) {
 TEST(Renderer, TheReportedCursorShapeIsGivenBack) {
     Rendering r;
     Screen screen;
-    r.renderer.rememberCursorShape(5);
+    r.renderer.modes().rememberCursorShape(5);
     r.frame(screen, {CursorLook::Shape::Underline, 1, 1});
     EXPECT_EQ(r.vt.cursorShape, 4);
     r.leave({});
@@ -355,7 +355,7 @@ TEST(Renderer, TheCursorsColourAskedForAtTheStartIsSetBackAtTheEnd) {
         const std::string first = r.frame(screen);
         EXPECT_EQ(r.vt.cursorColourQueries, 1);
         EXPECT_LT(first.find("\x1b]12;?\a"), first.find("\x1b[c")) << "asked before DA1, the last answer";
-        if (answered) r.renderer.rememberCursorColour(*ReportedColour::parse("rgb:0000/cdcd/0000"));
+        if (answered) r.renderer.modes().rememberCursorColour(*ReportedColour::parse("rgb:0000/cdcd/0000"));
         r.frame(screen, {CursorLook::Shape::Underline, 1, 1, 14});
         EXPECT_EQ(r.vt.cursorColour, "#FFFF55");
         r.leave({});
@@ -373,7 +373,7 @@ TEST(Renderer, AReportedColourCountsOnlyWhereItWasAskedFor) {
     Screen screen;
     r.frame(screen);
     EXPECT_EQ(r.vt.cursorColourQueries, 0);
-    r.renderer.rememberCursorColour(*ReportedColour::parse("rgb:0000/0000/0000"));
+    r.renderer.modes().rememberCursorColour(*ReportedColour::parse("rgb:0000/0000/0000"));
     r.frame(screen, {CursorLook::Shape::Underline, 1, 1, 14});
     r.leave({});
     EXPECT_EQ(r.vt.cursorColour, "");
@@ -385,11 +385,11 @@ TEST(Renderer, TheEmergencyRestoreSetsTheReportedColourBack) {
     Screen screen;
     std::string out;
     renderer.frame(screen, {CursorLook::Shape::Underline, 1, 1, 7}, out);
-    const std::uint32_t before = renderer.modesVersion();
-    renderer.rememberCursorColour(*ReportedColour::parse("rgb:ffff/0/0"));
-    EXPECT_NE(renderer.modesVersion(), before) << "the emergency restore must be made again";
+    const std::uint32_t before = renderer.modes().version();
+    renderer.modes().rememberCursorColour(*ReportedColour::parse("rgb:ffff/0/0"));
+    EXPECT_NE(renderer.modes().version(), before) << "the emergency restore must be made again";
     std::string undone;
-    renderer.appendModesUndone(undone);
+    renderer.modes().appendUndone(undone);
     EXPECT_NE(undone.find("\x1b]12;rgb:ffff/0/0\a"), std::string::npos) << visible(undone);
     EXPECT_EQ(undone.find("\x1b]112\a"), std::string::npos) << visible(undone);
 }
@@ -402,23 +402,23 @@ TEST(Renderer, TheEmergencyRestoreGivesTheSizeBackWhileTheGameHasTheOneItAskedFo
     std::string out;
     const auto undone = [&] {
         std::string bytes;
-        renderer.appendModesUndone(bytes);
+        renderer.modes().appendUndone(bytes);
         return bytes;
     };
-    renderer.noteSize({24, 80});
+    renderer.modes().noteSize({24, 80});
     renderer.notice("small", {24, 80}, out);
     EXPECT_NE(out.find("\x1b[8;25;80t"), std::string::npos) << visible(out);
     EXPECT_EQ(undone().find("\x1b[8;"), std::string::npos) << "it has not grown yet";
-    std::uint32_t version = renderer.modesVersion();
-    renderer.noteSize({25, 80});
-    EXPECT_NE(renderer.modesVersion(), version);
+    std::uint32_t version = renderer.modes().version();
+    renderer.modes().noteSize({25, 80});
+    EXPECT_NE(renderer.modes().version(), version);
     EXPECT_NE(undone().find("\x1b[8;24;80t"), std::string::npos) << visible(undone());
-    version = renderer.modesVersion();
-    renderer.noteSize({30, 100});
-    EXPECT_NE(renderer.modesVersion(), version);
+    version = renderer.modes().version();
+    renderer.modes().noteSize({30, 100});
+    EXPECT_NE(renderer.modes().version(), version);
     EXPECT_EQ(undone().find("\x1b[8;"), std::string::npos) << "the size is somebody else's now";
     out.clear();
-    renderer.giveSizeBack(out);
+    renderer.modes().giveSizeBack(out);
     EXPECT_EQ(out, "");
 }
 
@@ -427,14 +427,14 @@ TEST(Renderer, TheEmergencyRestoreGivesTheCursorsColourBackOnceItWasSet) {
     Screen screen;
     std::string out;
     renderer.frame(screen, {}, out);
-    const std::uint32_t before = renderer.modesVersion();
+    const std::uint32_t before = renderer.modes().version();
     std::string undone;
-    renderer.appendModesUndone(undone);
+    renderer.modes().appendUndone(undone);
     EXPECT_EQ(undone.find("\x1b]112\a"), std::string::npos) << visible(undone);
     renderer.frame(screen, {CursorLook::Shape::Underline, 1, 1, 7}, out);
-    EXPECT_NE(renderer.modesVersion(), before) << "the emergency restore must be made again";
+    EXPECT_NE(renderer.modes().version(), before) << "the emergency restore must be made again";
     undone.clear();
-    renderer.appendModesUndone(undone);
+    renderer.modes().appendUndone(undone);
     EXPECT_NE(undone.find("\x1b]112\a"), std::string::npos) << visible(undone);
 }
 
@@ -730,7 +730,7 @@ TEST(Renderer, TheEndTakesTheDrawnCursorAwayAndShowsTheTerminalsOwn) {
         EXPECT_EQ(r.vt.row, 1);
         EXPECT_EQ(r.vt.column, 5);
         std::string undone;
-        r.renderer.appendModesUndone(undone);
+        r.renderer.modes().appendUndone(undone);
         EXPECT_EQ(undone.find("\x1b]"), std::string::npos) << "no OSC 112: no colour was set";
     }
 }
