@@ -17,8 +17,11 @@ namespace zuba::testing {
 // inspection, and the window's size, closing and ownership set by the test.
 class FakeConsole final : public ConsoleIo {
 public:
-    explicit FakeConsole(Drawing drawing = Drawing::Cells, bool keysFromConsole = true)
-        : drawing_(drawing), keysFromConsole_(keysFromConsole) {
+    // Where the keys come from: the console's key records, or a pipe.
+    enum class Keys : std::uint8_t { FromConsole, FromPipe };
+
+    explicit FakeConsole(Drawing drawing = Drawing::Cells, Keys keys = Keys::FromConsole)
+        : drawing_(drawing), keysFromConsole_(keys == Keys::FromConsole) {
         for (ConsoleRow& row : cells_) row.fill(ConsoleCell{u'?', 0x4F});  // what was there before the game
     }
 

@@ -29,8 +29,9 @@ struct ConsoleOn {
     std::unique_ptr<Presenter> presenter;
     std::unique_ptr<Console> console;
 
-    explicit ConsoleOn(ConsoleIo::Drawing drawing = ConsoleIo::Drawing::Cells, bool keysFromConsole = true)
-        : windows(drawing, keysFromConsole) {
+    explicit ConsoleOn(ConsoleIo::Drawing drawing = ConsoleIo::Drawing::Cells,
+                       FakeConsole::Keys keys = FakeConsole::Keys::FromConsole)
+        : windows(drawing, keys) {
         presenter = presenterFor(windows, pipe);
         console = std::make_unique<Console>(*presenter, gameConsole);
     }
@@ -329,7 +330,7 @@ TEST(WindowsLarge, ALargerConsoleShowsTheGameAtItsTopLeft) {
 }
 
 TEST(WindowsPipe, KeysFromAPipeAreBytesAndTheirEndEndsTheRun) {
-    ConsoleOn on(ConsoleIo::Drawing::Cells, false);
+    ConsoleOn on(ConsoleIo::Drawing::Cells, FakeConsole::Keys::FromPipe);
     on.pipe.type("1\x03");
     on.pipe.endInputAfterScript();
     EXPECT_EQ(on.console->pollKey(), "1");
