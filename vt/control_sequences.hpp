@@ -15,8 +15,10 @@
 //   CSI r ; c H             CUP, the cursor to row r, column c, the column left out where it is 1
 //   CSI n C / D / B         CUF, CUB, CUD: n columns right, left, n rows down, n left out where it is 1
 //   CSI K                   EL, erase to the end of the row, in the background in force
-//   CSI J                   ED 0, erase from the cursor to the end of the display, likewise
-//   CSI 2 J                 ED 2, erase the whole display, likewise
+//   CSI J                   ED 0, erase from the cursor to the end of the display, likewise, and
+//                           from the top left the whole display after the first picture
+//   CSI 2 J                 ED 2, erase the whole display, likewise, at the first picture alone: many
+//                           terminals keep what it erases in their scrollback
 //   CSI ... m               SGR: 0 the terminal's own colours; 5 and 25 blink on and off; 4 and 24,
 //                           7 and 27 underline and reverse video on and off, for a cursor drawn in
 //                           its cell where the terminal cannot shape or colour its own; the text's

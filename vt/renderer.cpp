@@ -136,11 +136,27 @@ void Renderer::clearPicture(std::string& out) {
     addForeground(sgr, startColour);
     addBackground(sgr);
     sgr.end();
-    control::edDisplay(out);
     shown_ = Shown{};
+    eraseDisplay(shown_, out);
     for (Screen::Row& r : shown_.cells) r.fill(Cell{' ', startColour});
     pictureKnown_ = true;
     shape_ = CursorLook::Shape::Hidden;
+}
+
+// The whole display erased in the background in force: by ED 2 at the run's
+// first picture alone, which in the terminals that keep the erased in their
+// scrollback (VTE's, the consoles of Windows) keeps there what was on the
+// screen before the game, once; after it from the top left by ED 0, which
+// keeps nothing, so that a picture erased again and again never fills the
+// scrollback with copies of itself.
+void Renderer::eraseDisplay(Shown& shown, std::string& out) {
+    if (!erasedOnce_) {
+        control::edDisplay(out);
+        erasedOnce_ = true;
+        return;
+    }
+    moveTo(shown, 1, 1, out);
+    control::edBelow(out);
 }
 
 // The diff against what the terminal shows, or the display erased and drawn
@@ -158,7 +174,7 @@ void Renderer::drawCheapest(std::string& out) {
     for (Screen::Row& r : cleared.cells) r.fill(Cell{' ', startColour});
     fresh_.clear();
     dropCursorMarks(cleared, fresh_);
-    control::edDisplay(fresh_);
+    eraseDisplay(cleared, fresh_);
     drawDiff(cleared, wanted_, fresh_);
 
     if (fresh_.size() < out.size() - mark) {

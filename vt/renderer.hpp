@@ -80,6 +80,7 @@ private:
     template <typename Draw>
     void synchronized(std::string& out, Draw draw);
     void clearPicture(std::string& out);
+    void eraseDisplay(Shown& shown, std::string& out);
     void takeModel(const Screen& screen);
     void composeWanted(CursorLook cursor);
     void drawCheapest(std::string& out);
@@ -104,6 +105,7 @@ private:
     Shown shown_;        // valid once pictureKnown_
     std::string fresh_;  // the other way to draw a frame, kept to reuse its storage
     bool pictureKnown_ = false;
+    bool erasedOnce_ = false;   // the display has been erased by ED 2, which no later erase is
     bool noticeShown_ = false;  // the terminal shows the notice, not the game
     int noticeRows_ = 0;        // the rows the notice takes
     TerminalModes modes_;

@@ -8,6 +8,7 @@
 
 #include "console/terminal_io.hpp"
 #include "console/wait.hpp"
+#include "vt/terminal_features.hpp"
 #include "windows/console_cells.hpp"
 #include "windows/key_record.hpp"
 
@@ -40,6 +41,9 @@ public:
     // Whether the screen is the console; otherwise a pipe or a file that gets the plain record.
     virtual bool screenIsConsole() const = 0;
     virtual Drawing drawing() const = 0;
+    // Where it draws by VT: the PC's exact colours, or the sixteen of the
+    // console's colour table, which is the PC's for the run.
+    virtual TerminalFeatures::Colours vtColours() const = 0;
     // Whether the game is the only program in its console, as when it was
     // started by a double-click: the window closes when the game ends.
     virtual bool ownsWindow() const = 0;

@@ -1,94 +1,112 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 
-#include "console/terminal_io.hpp"
+#include "windows/console_api.hpp"
 #include "windows/console_io.hpp"
 
 namespace zuba {
 
 // The program's Windows console: its key records, its screen and its
-// window, behind the console seam. The keys are read with no processed
-// input, so that Ctrl-C is the key 3; Ctrl-Break, which Windows may send as
-// an event of its own, becomes the break, and neither kills the program.
-// Closing the window, logging off or shutting down ends the run as a stop
-// does, and Windows waits until the console has been given back. Where the
-// console interprets VT sequences, the game draws with them on the
-// console's own screen; elsewhere it draws on a screen of its own, 80 by 25
-// where the console allows, in the PC's colours, and at the end its last
-// picture is written into the console's own screen. At every end, a crash
-// included, the console gets back its modes, cursor, colours, window and
-// title.
-class WindowsConsole final : public ConsoleIo {
+// window, behind the console seam, as the console's calls show them. The
+// keys are read with no processed input, so that Ctrl-C is the key 3, and
+// with quick-edit mode off, so that a click starts no selection that would
+// hold the game's drawing; Ctrl-Break, which Windows may send as an event
+// of its own, becomes the break, and neither kills the program. Closing the
+// window, logging off or shutting down ends the run as a stop does, and
+// Windows waits until the console has been given back. Where the console
+// interprets VT sequences, the game draws with them on the console's own
+// screen, in the PC's exact colours from Windows 10's build 15063 on and in
+// the sixteen of the console's colour table, set to the PC's, before it;
+// elsewhere it draws on a screen of its own, 80 by 25 where the console
+// allows, in the PC's colours, and at the end its last picture is written
+// into the console's own screen. At every end, a crash included, the
+// console gets back its modes, cursor, colours, window and title: each that
+// the game read at the start, and no other is changed.
+class WindowsConsole final : public ConsoleIo, private ConsoleEvents {
 public:
-    WindowsConsole();
+    explicit WindowsConsole(ConsoleApi& api);
     ~WindowsConsole() override;
     WindowsConsole(const WindowsConsole&) = delete;
     WindowsConsole& operator=(const WindowsConsole&) = delete;
 
+    // The first build of Windows 10 whose console takes 24-bit colour.
+    static constexpr std::uint32_t firstBuildWithDirectColour = 15063;
+
     bool keysFromConsole() const override { return keysFromConsole_; }
-    bool screenIsConsole() const override { return screenIsConsole_; }
+    bool screenIsConsole() const override { return outputMode_.has_value(); }
     Drawing drawing() const override { return drawing_; }
+    TerminalFeatures::Colours vtColours() const override { return vtColours_; }
     bool ownsWindow() const override { return ownsWindow_; }
     TerminalSize size() override;
     std::uint32_t generation() override;
     ReadResult read(std::span<KeyRecord> records, std::optional<Micros> deadline) override;
-    std::size_t waitingRecords() override;
-    Micros now() override;
-    Wake sleepUntil(Micros deadline) override;
+    std::size_t waitingRecords() override { return api_.waitingInput(input_); }
+    Micros now() override { return api_.now(); }
+    Wake sleepUntil(Micros deadline) override { return api_.sleepUntil(deadline); }
     bool writeVt(std::string_view bytes) override;
     bool writeCells(int row, int column, std::span<const ConsoleCell> cells) override;
     void setCursor(ConsoleCursor cursor) override;
-    void beep() override;
+    void beep() override { api_.write(screen_, u"\a"); }
     void prepareEmergencyRestore(std::string_view bytes) override;
-    void restore() override;
+    void restore() override { giveBack(End::Ordinary); }
 
 private:
+    // How the run ends: in order, or by a crash, which leaves no time to
+    // write the last picture anywhere.
+    enum class End : std::uint8_t { Ordinary, Crash };
+
+    void giveBackAfterCrash() override { giveBack(End::Crash); }
     void takeInput();
     void takeScreen();
+    bool interpretsVt();
+    void drawOnOwnScreen();
+    void setPcColours(ConsoleHandle screen, ScreenBufferInfo info);
     void noticeWindow();
+    void giveBack(End end);
+    void giveScreenInfoBack();
+    void copyLastPicture();
+    bool showsAlready(BufferArea window, std::span<const ConsoleCell> rows);
+    std::size_t takeControlKeys(std::span<KeyRecord> records);
 
+    ConsoleApi& api_;
+    ConsoleHandle input_;
+    ConsoleHandle output_;                     // the console's own screen
+    ConsoleHandle screen_;                     // the screen the game draws on: the console's own, or one of the game's
+    ConsoleHandle own_ = ConsoleHandle::None;  // the game's own screen, where it draws cells
     bool keysFromConsole_ = false;
-    bool screenIsConsole_ = false;
     bool ownsWindow_ = false;
     Drawing drawing_ = Drawing::Cells;
-    void* input_ = nullptr;   // the console's input
-    void* screen_ = nullptr;  // the screen the game draws on: the console's own, or one of the game's
+    TerminalFeatures::Colours vtColours_ = TerminalFeatures::Colours::TrueColour;
     TerminalSize size_;
-    int originRow_ = 0;  // the window's place in the screen's buffer
-    int originColumn_ = 0;
+    BufferPlace origin_;  // the window's place in the screen's buffer
     std::uint32_t generation_ = 0;
-    std::wstring wide_;  // the VT output in UTF-16, reused
-};
+    std::u16string wide_;  // the VT output in UTF-16, reused
+    int interrupts_ = 0;   // Ctrl-C that came as a control event, not yet read as the key
+    int breaks_ = 0;       // Ctrl-Break likewise
 
-// Standard input and output where they are no console: the keys a byte a key
-// from a pipe or a file, and the plain record written to one. A pipe is read
-// by a thread of its own, so that waiting for its bytes can be ended by a
-// stop like any other wait.
-class WindowsStreams final : public TerminalIo {
-public:
-    WindowsStreams();
+    // The console as it was before the run, each as the call that read it
+    // told it: none where that call failed, and then the game changes none
+    // of it. Given back once, whoever asks first: the run's end, a crash.
+    std::atomic<bool> taken_{false};
+    std::optional<std::uint32_t> inputMode_;
+    std::optional<std::uint32_t> outputMode_;
+    std::optional<ScreenBufferInfo> info_;
+    std::optional<ConsoleCursorInfo> cursor_;
+    std::optional<std::u16string> title_;
+    bool screenInfoChanged_ = false;  // the game set a screen's size or colours, which may reach the console's own
 
-    bool keysFromTerminal() const override { return false; }
-    ScreenKind screenKind() const override { return ScreenKind::Record; }
-    TerminalSize size() override { return {}; }
-    std::uint32_t generation() override { return 0; }
-    ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override;
-    std::size_t waitingBytes() override;
-    Micros now() override;
-    bool write(std::string_view bytes) override;
-    Wake sleepUntil(Micros deadline) override;
-    void suspend() override {}
-    void restore() override {}
-    void prepareEmergencyRestore(std::string_view /*bytes*/) override {}
-
-    struct Pipe;
-
-private:
-    std::shared_ptr<Pipe> pipe_;  // shared with its reading thread, which may outlive this
-    void* output_ = nullptr;
+    // What undoes the VT modes, in two halves so that a crash never finds
+    // one half written: the run fills the one not in use, then switches.
+    static constexpr std::size_t emergencyCapacity = 192;
+    std::array<std::array<char16_t, emergencyCapacity>, 2> emergency_{};
+    std::array<std::size_t, 2> emergencyLength_{};
+    std::atomic<int> emergencyActive_{0};
 };
 
 }  // namespace zuba

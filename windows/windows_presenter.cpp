@@ -10,17 +10,19 @@ namespace zuba {
 
 namespace {
 
-// A console that interprets VT sequences shows the PC's exact colours as
-// 24-bit colour. It is asked nothing; the game blinks its text at the PC's
-// rate itself, as a console blinks at a pace of its own or not at all; its
+// A console that interprets VT sequences shows the PC's colours in the form
+// it tells. It is asked nothing; the game blinks its text at the PC's rate
+// itself, as a console blinks at a pace of its own or not at all; its
 // cursor takes the underline and block shapes of DECSCUSR; its window's
 // size is the player's.
-constexpr TerminalFeatures vtConsole{
-    .colours = TerminalFeatures::Colours::TrueColour,
-    .cursor = TerminalFeatures::Cursor::Decscusr,
-    .blink = TerminalFeatures::Blink::Emulated,
-    .window = TerminalFeatures::Window::LeftAlone,
-};
+constexpr TerminalFeatures vtConsole(TerminalFeatures::Colours colours) {
+    return {
+        .colours = colours,
+        .cursor = TerminalFeatures::Cursor::Decscusr,
+        .blink = TerminalFeatures::Blink::Emulated,
+        .window = TerminalFeatures::Window::LeftAlone,
+    };
+}
 
 bool sameCells(const Screen& a, const Screen& b) {
     for (int r = 1; r <= screenRows; ++r)
@@ -34,7 +36,7 @@ WindowsPresenter::WindowsPresenter(ConsoleIo& console, std::unique_ptr<KeySource
     : ScreenPresenter(console.keysFromConsole() ? KeysFrom::Screen : KeysFrom::Stream),
       console_(console),
       keys_(std::move(keys)),
-      vt_(vtConsole, Renderer::Queries::None, "console"),
+      vt_(vtConsole(console.vtColours()), Renderer::Queries::None, "console"),
       generation_(console.generation()) {
     output_.reserve(std::size_t{16} * 1024);
     notice_.reserve(256);

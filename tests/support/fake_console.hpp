@@ -61,6 +61,7 @@ public:
     bool keysFromConsole() const override { return keysFromConsole_; }
     bool screenIsConsole() const override { return true; }
     Drawing drawing() const override { return drawing_; }
+    TerminalFeatures::Colours vtColours() const override { return TerminalFeatures::Colours::TrueColour; }
     bool ownsWindow() const override { return ownsWindow_; }
     TerminalSize size() override {
         takeResizes();

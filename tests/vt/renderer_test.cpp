@@ -144,6 +144,31 @@ TEST(Renderer, FirstFrameHidesTheCursorAndPaintsTheDisplayBlack) {
     EXPECT_TRUE(r.vt.blackBackground);
 }
 
+// Only the run's first picture erases the display by ED 2, which VTE's
+// terminals and the consoles of Windows keep in their scrollback: a picture
+// drawn afresh later, for a new scene or a picture lost, is erased from the
+// top left by ED 0, and the scrollback never fills with copies of it.
+TEST(Renderer, ErasesTheDisplayByEd2AtTheFirstPictureAlone) {
+    Rendering r;
+    Screen screen;
+    for (int scene = 0; scene < 8; ++scene) {
+        screen.clear();
+        const int rows = scene % 2 == 0 ? 22 : 1;
+        for (int row = 0; row < rows; ++row)
+            screen.printLine(std::string(70 - 9 * scene, static_cast<char>('a' + scene)));
+        if (scene == 5) r.renderer.invalidate();
+        const std::string frame = r.frame(screen);
+        if (scene == 5) {
+            EXPECT_NE(frame.find("\x1b[1H\x1b[J"), std::string::npos) << "a lost picture: " << visible(frame);
+        }
+    }
+    expectShows(r.vt, screen, r.all);
+    std::size_t eraseAlls = 0;
+    for (std::size_t at = r.all.find("\x1b[2J"); at != std::string::npos; at = r.all.find("\x1b[2J", at + 1))
+        ++eraseAlls;
+    EXPECT_EQ(eraseAlls, 1U) << visible(r.all);
+}
+
 TEST(Renderer, AnUnchangedScreenCostsNothing) {
     Rendering r;
     Screen screen;
