@@ -87,6 +87,7 @@ test-windows: windows tools-windows-tests
 	cmake --build --preset windows --target console_probe -j $(JOBS)
 	tests/windows/package_check build-windows/zuba-$$(scripts/version)-windows-x64.zip
 	tests/windows/golden build-windows/zuba.exe build-windows/wineprefix
+	tests/windows/command_line build-windows/zuba.exe build-windows/wineprefix
 	tests/windows/console/run build-windows/zuba.exe build-windows/console_probe.exe build-windows/console
 
 bench-windows: windows tools-windows-tests

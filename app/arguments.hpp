@@ -2,16 +2,35 @@
 
 // The command line. The game itself takes no arguments; --help and --version
 // get the answers a user expects of any program, and anything else is refused
-// before the terminal is touched: a mistyped option must not start a game
-// that takes over the screen.
+// before the screen is touched: a mistyped option must not start a game that
+// takes over the screen.
 
 #include <optional>
+#include <string_view>
 
 namespace zuba {
+
+// What the answers say on the system the program runs on.
+struct CommandLineSystem {
+    std::string_view usage;  // the help's first line: how to call the program
+    std::string_view guide;  // the help's second: where the manual is
+    bool slashQuestion;      // /? asks for the help too, as Windows programs take it
+};
+
+inline constexpr CommandLineSystem posixCommandLine{
+    .usage = "usage: zuba [--help | --version]",
+    .guide = "With no argument the game starts; the manual page tells how to play: man 6 zuba",
+    .slashQuestion = false,
+};
+inline constexpr CommandLineSystem windowsCommandLine{
+    .usage = "usage: zuba [--help | --version | /?]",
+    .guide = "With no argument the game starts; MANUAL.txt, beside zuba.exe, tells how to play",
+    .slashQuestion = true,
+};
 
 // Writes the answer to the arguments of main, if they ask for one, and gives
 // the exit status to end with; none when there are no arguments and the game
 // is to be played.
-std::optional<int> replyToCommandLine(int argc, const char* const* argv);
+std::optional<int> replyToCommandLine(int argc, const char* const* argv, const CommandLineSystem& system);
 
 }  // namespace zuba

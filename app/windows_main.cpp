@@ -9,7 +9,8 @@
 #include "windows/windows_streams.hpp"
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = zuba::replyToCommandLine(argc, argv)) return *status;
+    if (const std::optional<int> status = zuba::replyToCommandLine(argc, argv, zuba::windowsCommandLine))
+        return *status;
     return zuba::runToTheEnd([] {
         zuba::SystemConsole system;
         zuba::WindowsConsole console(system);

@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(, CommandLine,
                                          CommandLineCase{"MisspeltOption", {"--versio"}, "", refusal("--versio"), 2},
                                          CommandLineCase{
                                              "ArgumentAfterHelp", {"--help", "extra"}, "", refusal("extra"), 2},
-                                         CommandLineCase{"EmptyArgument", {""}, "", refusal(""), 2}),
+                                         CommandLineCase{"EmptyArgument", {""}, "", refusal(""), 2},
+                                         // Windows' way of asking for help is no option here.
+                                         CommandLineCase{"SlashQuestion", {"/?"}, "", refusal("/?"), 2}),
                          [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 }  // namespace
