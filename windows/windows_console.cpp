@@ -38,6 +38,10 @@ constexpr std::array<std::uint32_t, 16> pcColourTable = [] {
     return table;
 }();
 
+// A screen's cells, row after row, and where one of its rows begins.
+using ScreenCells = std::array<ConsoleCell, std::size_t{screenColumns} * screenRows>;
+constexpr std::size_t rowStart(int row) { return static_cast<std::size_t>(row) * screenColumns; }
+
 bool isBlankRow(std::span<const ConsoleCell> row) {
     return std::all_of(row.begin(), row.end(), [](const ConsoleCell& c) { return c.character == u' '; });
 }
@@ -270,15 +274,15 @@ void WindowsConsole::giveScreenInfoBack() {
 // game's stood, below it. A console that shows it there already (wine's
 // draws a program's screens into its own) keeps it as it is: once.
 void WindowsConsole::copyLastPicture() {
-    std::array<ConsoleCell, screenColumns * screenRows> picture;
+    ScreenCells picture;
     const std::optional<ScreenBufferInfo> own = api_.screenInfo(own_);
     if (!own || !api_.readCells(own_, {0, 0, screenColumns - 1, screenRows - 1}, picture)) return;
     int rows = screenRows;
-    while (rows > 0 && isBlankRow(std::span(picture).subspan((rows - 1) * screenColumns, screenColumns))) --rows;
+    while (rows > 0 && isBlankRow(std::span(picture).subspan(rowStart(rows - 1), screenColumns))) --rows;
     rows = std::max(rows, std::min(own->cursor.row, screenRows - 1));
     std::optional<ScreenBufferInfo> theirs = api_.screenInfo(output_);
     if (rows == 0 || !theirs) return;
-    if (showsAlready(theirs->window, std::span(picture).first(static_cast<std::size_t>(rows) * screenColumns))) {
+    if (showsAlready(theirs->window, std::span(picture).first(rowStart(rows)))) {
         api_.setCursorPlace(output_, {own->cursor.column, theirs->window.top + own->cursor.row});
         return;
     }
@@ -291,15 +295,14 @@ void WindowsConsole::copyLastPicture() {
     if (top < 0) return;
     const int columns = std::min(screenColumns, theirs->size.column);
     for (int r = 0; r < rows; ++r)
-        api_.writeCells(output_, std::span(picture).subspan(r * screenColumns, columns),
-                        {0, top + r, columns - 1, top + r});
+        api_.writeCells(output_, std::span(picture).subspan(rowStart(r), columns), {0, top + r, columns - 1, top + r});
     api_.setCursorPlace(output_, {own->cursor.column, std::min(top + own->cursor.row, theirs->cursor.row)});
 }
 
 // Whether the console's window shows the picture's rows, character for
 // character, at its top.
 bool WindowsConsole::showsAlready(BufferArea window, std::span<const ConsoleCell> rows) {
-    std::array<ConsoleCell, screenColumns * screenRows> shown;
+    ScreenCells shown;
     const int count = static_cast<int>(rows.size()) / screenColumns;
     if (window.columns() < screenColumns || window.rows() < count) return false;
     const auto area = std::span(shown).first(rows.size());

@@ -10,6 +10,7 @@
 #include "console/console.hpp"
 #include "engine/scene_runner.hpp"
 #include "terminal/terminal_presenter.hpp"
+#include "tests/support/console_walk.hpp"
 #include "tests/support/fake_terminal.hpp"
 #include "tests/support/model_console.hpp"
 #include "windows/windows_console.hpp"
@@ -17,66 +18,13 @@
 namespace zuba {
 namespace {
 
+using testing::enter;
 using testing::FakeTerminal;
+using testing::keyGapMillis;
 using testing::ModelConsole;
-
-// A PC key as a console's key record and as a terminal's bytes.
-struct Press {
-    KeyRecord record;
-    std::string bytes;
-};
-
-Press typed(char c) { return {KeyRecord{true, 1, 0, 0, static_cast<char16_t>(c), 0}, std::string(1, c)}; }
-Press named(std::uint16_t vk, std::string bytes, char16_t c = 0) {
-    return {KeyRecord{true, 1, vk, 0, c, vk == virtualKey::enter ? 0u : controlKey::enhanced}, std::move(bytes)};
-}
-const Press enter = named(virtualKey::enter, "\r", u'\r');
-const Press backspace = {KeyRecord{true, 1, virtualKey::back, 0, 8, 0}, "\x7f"};
-const Press left = named(virtualKey::left, "\x1b[D");
-const Press insert = named(virtualKey::insert, "\x1b[2~");
-const Press end = named(virtualKey::end, "\x1b[F");
-
-void typeIn(std::vector<Press>& keys, std::string_view text) {
-    for (const char c : text) keys.push_back(typed(c));
-}
-
-// The name prompts, edited as a player edits: a slip, Backspace, a letter
-// put in by Insert, End; then the callname and Enter at "Press Enter".
-void nameEntry(std::vector<Press>& keys) {
-    typeIn(keys, "Pekkx");
-    keys.push_back(backspace);
-    typeIn(keys, "a");
-    keys.insert(keys.end(), {left, left, insert});
-    typeIn(keys, "k");
-    keys.push_back(end);
-    keys.push_back(enter);
-    typeIn(keys, "Zuba");
-    keys.insert(keys.end(), {enter, enter});
-}
-
-// A walk of about 200 keys through the typed lines and the menus: from the
-// title to home again and again, a game over each time (the prank calls,
-// the marriage, the bus question and its typed answer), and the farewell.
-std::vector<Press> walk() {
-    std::vector<Press> keys = {typed('x')};
-    for (int round = 0; round < 9; ++round) {
-        nameEntry(keys);
-        switch (round % 3) {
-            case 0: keys.push_back(typed('2')); break;
-            case 1: keys.push_back(typed('3')); break;
-            case 2:
-                keys.push_back(typed('4'));
-                typeIn(keys, "en tiedä");
-                keys.push_back(enter);
-                break;
-        }
-        keys.push_back(typed('x'));
-        keys.push_back(typed(round == 8 ? 'e' : 'k'));
-    }
-    return keys;
-}
-
-constexpr std::int64_t keyGapMillis = 100;
+using testing::nameEntry;
+using testing::Press;
+using testing::typed;
 
 // The game on the model, as the Windows program puts it together: the
 // console taken once the model is set up, the keys of a pipe unused.
@@ -117,25 +65,6 @@ struct GameOnModel {
     }
 };
 
-// The same walk on a terminal that draws as the console does: the bytes
-// the terminal's renderer sends for it.
-std::size_t terminalBytesFor(const std::vector<Press>& keys) {
-    FakeTerminal terminal(FakeTerminal::Keys::FromTerminal, TerminalIo::ScreenKind::Terminal);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        terminal.type(keys[i].bytes, static_cast<std::int64_t>(i) * keyGapMillis);
-    terminal.endInputAfterScript();
-    TerminalPresenter presenter(terminal, {.colours = TerminalFeatures::Colours::TrueColour,
-                                           .blink = TerminalFeatures::Blink::Emulated,
-                                           .window = TerminalFeatures::Window::LeftAlone});
-    Console console(presenter, gameConsole);
-    SceneRunner runner(console, gameScenes, firstScene);
-    try {
-        runner.run();
-    } catch (const RunEnded&) {
-    }
-    return terminal.written().size();
-}
-
 // The console of Windows 10 and 11 interprets the game's VT: one picture,
 // drawn by difference, relative to the window, the scrollback below the
 // shell's text untouched but for what was on the screen before the game.
@@ -143,7 +72,7 @@ TEST(WindowsConsoleModel, AWalkOfTwoHundredKeysDrawsOnePictureByDifference) {
     GameOnModel on;
     on.model.printBefore(12);
     on.start();
-    const std::vector<Press> keys = walk();
+    const std::vector<Press> keys = testing::walk();
     ASSERT_GE(keys.size(), 190U);
     on.press(keys, 0);
     on.play();
@@ -154,7 +83,8 @@ TEST(WindowsConsoleModel, AWalkOfTwoHundredKeysDrawsOnePictureByDifference) {
         << "the scrollback grows by what was on the screen before the game, at most a screen";
     EXPECT_EQ(on.model.eraseAlls(), 1) << "ED 2 once, at the start";
     const double consoleBytesPerKey = static_cast<double>(on.model.vtBytes()) / static_cast<double>(keys.size());
-    const double terminalBytesPerKey = static_cast<double>(terminalBytesFor(keys)) / static_cast<double>(keys.size());
+    const double terminalBytesPerKey =
+        static_cast<double>(testing::terminalBytesFor(keys)) / static_cast<double>(keys.size());
     EXPECT_NEAR(consoleBytesPerKey, terminalBytesPerKey, terminalBytesPerKey / 10)
         << "bytes per key, the console's and the terminal renderer's";
     RecordProperty("console_bytes_per_key", std::to_string(consoleBytesPerKey));

@@ -1,0 +1,76 @@
+// Plays the walk of about 200 keys of the console's tests on the model of the
+// consoles of Windows 10 and 11, as the Windows program draws there by VT,
+// and the same walk on a terminal drawn by the same renderer, and tells what
+// it measured, one "name value" line each:
+//
+//   keys                        the keys of the walk
+//   console_bytes_per_key       what the console was sent by VT, per key (UTF-8)
+//   terminal_bytes_per_key      what the terminal was sent, per key
+//   rows_before_the_game        the shell's rows on the console's screen at the start
+//   rows_above_the_window       the console's scrollback at the end: the rows above its window
+//   erase_alls                  the ED 2 that the console was sent
+//   blink_bytes_per_turn        a blinking line's cost at each of 100 turns of the blink
+//
+//   zuba_console_model_walk
+#include <cstdio>
+#include <vector>
+
+#include "app/windows_front_end.hpp"
+#include "tests/support/console_walk.hpp"
+#include "tests/support/model_console.hpp"
+#include "windows/windows_console.hpp"
+
+namespace {
+
+using zuba::testing::ModelConsole;
+
+constexpr int shellRows = 12;
+constexpr int blinkTurns = 100;
+
+void walkOnTheConsole(const std::vector<zuba::testing::Press>& keys) {
+    ModelConsole model;
+    model.printBefore(shellRows);
+    zuba::testing::FakeTerminal pipe{zuba::testing::FakeTerminal::Keys::FromPipe, zuba::TerminalIo::ScreenKind::Record};
+    zuba::WindowsConsole console(model);
+    const std::unique_ptr<zuba::Presenter> presenter = zuba::presenterFor(console, pipe);
+    zuba::Console game(*presenter, zuba::gameConsole);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        model.press(keys[i].record, static_cast<std::int64_t>(i) * zuba::testing::keyGapMillis);
+    zuba::SceneRunner runner(game, zuba::gameScenes, zuba::firstScene);
+    try {
+        runner.run();
+    } catch (const zuba::RunEnded&) {
+    }
+    const double perKey = static_cast<double>(model.vtBytes()) / static_cast<double>(keys.size());
+    std::printf("console_bytes_per_key %.1f\n", perKey);
+    std::printf("rows_before_the_game %d\n", shellRows);
+    std::printf("rows_above_the_window %d\n", model.rowsAboveWindow());
+    std::printf("erase_alls %d\n", model.eraseAlls());
+}
+
+void blinkOnTheConsole() {
+    ModelConsole model;
+    zuba::testing::FakeTerminal pipe{zuba::testing::FakeTerminal::Keys::FromPipe, zuba::TerminalIo::ScreenKind::Record};
+    zuba::WindowsConsole console(model);
+    const std::unique_ptr<zuba::Presenter> presenter = zuba::presenterFor(console, pipe);
+    zuba::Console game(*presenter, zuba::gameConsole);
+    game.setColor(zuba::blinking(zuba::colour::green));
+    game.printLine("Kuva 1");
+    model.press(zuba::testing::typed('1').record, blinkTurns * zuba::blinkPhaseMicroseconds / 1000 + 100);
+    game.pollKey();
+    const std::size_t first = model.vtBytes();
+    while (game.pollKey().empty()) {
+    }
+    std::printf("blink_bytes_per_turn %.1f\n", static_cast<double>(model.vtBytes() - first) / blinkTurns);
+}
+
+}  // namespace
+
+int main() {
+    const std::vector<zuba::testing::Press> keys = zuba::testing::walk();
+    std::printf("keys %zu\n", keys.size());
+    walkOnTheConsole(keys);
+    std::printf("terminal_bytes_per_key %.1f\n",
+                static_cast<double>(zuba::testing::terminalBytesFor(keys)) / static_cast<double>(keys.size()));
+    blinkOnTheConsole();
+}
