@@ -18,7 +18,6 @@
 namespace zuba {
 namespace {
 
-using testing::enter;
 using testing::FakeTerminal;
 using testing::keyGapMillis;
 using testing::ModelConsole;
