@@ -15,53 +15,40 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/windows_front_end.hpp"
 #include "tests/support/console_walk.hpp"
-#include "tests/support/model_console.hpp"
-#include "windows/windows_console.hpp"
+#include "tests/support/game_on_model.hpp"
 
 namespace {
 
-using zuba::testing::ModelConsole;
+using zuba::testing::GameOnModel;
 
 constexpr int shellRows = 12;
 constexpr int blinkTurns = 100;
 
 void walkOnTheConsole(const std::vector<zuba::testing::Press>& keys) {
-    ModelConsole model;
-    model.printBefore(shellRows);
-    zuba::testing::FakeTerminal pipe{zuba::testing::FakeTerminal::Keys::FromPipe, zuba::TerminalIo::ScreenKind::Record};
-    zuba::WindowsConsole console(model);
-    const std::unique_ptr<zuba::Presenter> presenter = zuba::presenterFor(console, pipe);
-    zuba::Console game(*presenter, zuba::gameConsole);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        model.press(keys[i].record, static_cast<std::int64_t>(i) * zuba::testing::keyGapMillis);
-    zuba::SceneRunner runner(game, zuba::gameScenes, zuba::firstScene);
-    try {
-        runner.run();
-    } catch (const zuba::RunEnded&) {
-    }
-    const double perKey = static_cast<double>(model.vtBytes()) / static_cast<double>(keys.size());
+    GameOnModel on;
+    on.model.printBefore(shellRows);
+    on.start();
+    on.press(keys, 0);
+    on.play();
+    const double perKey = static_cast<double>(on.model.vtBytes()) / static_cast<double>(keys.size());
     std::printf("console_bytes_per_key %.1f\n", perKey);
     std::printf("rows_before_the_game %d\n", shellRows);
-    std::printf("rows_above_the_window %d\n", model.rowsAboveWindow());
-    std::printf("erase_alls %d\n", model.eraseAlls());
+    std::printf("rows_above_the_window %d\n", on.model.rowsAboveWindow());
+    std::printf("erase_alls %d\n", on.model.eraseAlls());
 }
 
 void blinkOnTheConsole() {
-    ModelConsole model;
-    zuba::testing::FakeTerminal pipe{zuba::testing::FakeTerminal::Keys::FromPipe, zuba::TerminalIo::ScreenKind::Record};
-    zuba::WindowsConsole console(model);
-    const std::unique_ptr<zuba::Presenter> presenter = zuba::presenterFor(console, pipe);
-    zuba::Console game(*presenter, zuba::gameConsole);
-    game.setColor(zuba::blinking(zuba::colour::green));
-    game.printLine("Kuva 1");
-    model.press(zuba::testing::typed('1').record, blinkTurns * zuba::blinkPhaseMicroseconds / 1000 + 100);
-    game.pollKey();
-    const std::size_t first = model.vtBytes();
-    while (game.pollKey().empty()) {
+    GameOnModel on;
+    on.start();
+    on.game->setColor(zuba::blinking(zuba::colour::green));
+    on.game->printLine("Kuva 1");
+    on.model.press(zuba::testing::typed('1').record, blinkTurns * zuba::blinkPhaseMicroseconds / 1000 + 100);
+    on.game->pollKey();
+    const std::size_t first = on.model.vtBytes();
+    while (on.game->pollKey().empty()) {
     }
-    std::printf("blink_bytes_per_turn %.1f\n", static_cast<double>(model.vtBytes() - first) / blinkTurns);
+    std::printf("blink_bytes_per_turn %.1f\n", static_cast<double>(on.model.vtBytes() - first) / blinkTurns);
 }
 
 }  // namespace

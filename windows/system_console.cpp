@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <exception>
-#include <vector>
+
+#include "console/screen.hpp"
 
 namespace zuba {
 
@@ -85,6 +87,10 @@ extern "C" void onAbort(int signal) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
+
+// The cells of one write or read, a screen's at the most, held on the stack:
+// drawing a key's change allocates nothing.
+using ScreenOfCells = std::array<CHAR_INFO, std::size_t{screenColumns} * screenRows>;
 
 KeyRecord keyRecordOf(const KEY_EVENT_RECORD& key) {
     return KeyRecord{key.bKeyDown != FALSE, key.wRepeatCount,      key.wVirtualKeyCode,
@@ -178,7 +184,8 @@ bool SystemConsole::write(ConsoleHandle screen, std::u16string_view text) {
 }
 
 bool SystemConsole::writeCells(ConsoleHandle screen, std::span<const ConsoleCell> cells, BufferArea area) {
-    std::vector<CHAR_INFO> raw(cells.size());
+    ScreenOfCells raw;
+    if (cells.size() > raw.size()) return false;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         raw[i].Char.UnicodeChar = static_cast<wchar_t>(cells[i].character);
         raw[i].Attributes = cells[i].attributes;
@@ -190,7 +197,8 @@ bool SystemConsole::writeCells(ConsoleHandle screen, std::span<const ConsoleCell
 }
 
 bool SystemConsole::readCells(ConsoleHandle screen, BufferArea area, std::span<ConsoleCell> cells) {
-    std::vector<CHAR_INFO> raw(cells.size());
+    ScreenOfCells raw;
+    if (cells.size() > raw.size()) return false;
     SMALL_RECT rect = rectOf(area);
     if (!ReadConsoleOutputW(handleOf(screen), raw.data(),
                             {static_cast<SHORT>(area.columns()), static_cast<SHORT>(area.rows())}, {0, 0}, &rect))

@@ -39,7 +39,6 @@ WindowsPresenter::WindowsPresenter(ConsoleIo& console, std::unique_ptr<KeySource
       vt_(vtConsole(console.vtColours()), Renderer::Queries::None, "console"),
       generation_(console.generation()) {
     output_.reserve(std::size_t{16} * 1024);
-    notice_.reserve(256);
 }
 
 std::string WindowsPresenter::noticeFor(TerminalSize size) {
@@ -119,9 +118,7 @@ void WindowsPresenter::drawCells(VtScreen::Frame frame) {
     if (tooSmall && (last || noticeShown_ == size)) return;
     ConsoleCursor cursor = consoleCursorOf(cursor_);
     if (tooSmall) {
-        notice_.clear();
-        appendSmallScreenNotice(size, "console", notice_);
-        composeNotice(notice_, size, wanted_);
+        composeNotice(noticeFor(size), size, wanted_);
         noticeShown_ = size;
         cursor = ConsoleCursor{};
     } else {

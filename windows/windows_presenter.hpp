@@ -52,7 +52,6 @@ private:
     std::unique_ptr<KeySource> keys_;
     VtScreen vt_;              // the drawing by VT
     std::string output_;       // the VT frame being put together, reused
-    std::string notice_;       // the notice of the cells' drawing, reused
     ConsolePicture wanted_{};  // the cells' drawing: what the console is to show
     ConsolePicture shown_{};   // and what it shows, valid once pictureKnown_
     bool pictureKnown_ = false;

@@ -6,63 +6,20 @@
 #include <vector>
 
 #include "app/game.hpp"
-#include "app/windows_front_end.hpp"
 #include "console/console.hpp"
 #include "engine/scene_runner.hpp"
-#include "terminal/terminal_presenter.hpp"
 #include "tests/support/console_walk.hpp"
-#include "tests/support/fake_terminal.hpp"
+#include "tests/support/game_on_model.hpp"
 #include "tests/support/model_console.hpp"
-#include "windows/windows_console.hpp"
 
 namespace zuba {
 namespace {
 
-using testing::FakeTerminal;
-using testing::keyGapMillis;
+using testing::GameOnModel;
 using testing::ModelConsole;
 using testing::nameEntry;
 using testing::Press;
 using testing::typed;
-
-// The game on the model, as the Windows program puts it together: the
-// console taken once the model is set up, the keys of a pipe unused.
-struct GameOnModel {
-    ModelConsole model;
-    FakeTerminal pipe{FakeTerminal::Keys::FromPipe, TerminalIo::ScreenKind::Record};
-    std::optional<WindowsConsole> console;
-    std::unique_ptr<Presenter> presenter;
-    std::optional<Console> game;
-
-    GameOnModel() = default;
-    explicit GameOnModel(ModelConsole::Setup setup) : model(setup) {}
-
-    void start() {
-        console.emplace(model);
-        presenter = presenterFor(*console, pipe);
-        game.emplace(*presenter, gameConsole);
-    }
-    void press(const std::vector<Press>& keys, std::int64_t fromMillis) {
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            model.press(keys[i].record, fromMillis + static_cast<std::int64_t>(i) * keyGapMillis);
-    }
-    // Plays the whole game to its end, as the program does.
-    void play() {
-        SceneRunner runner(*game, gameScenes, firstScene);
-        try {
-            runner.run();
-        } catch (const RunEnded&) {
-            return;
-        }
-    }
-    void endTheRun() {
-        try {
-            game->endProgram();
-        } catch (const RunEnded&) {
-            return;
-        }
-    }
-};
 
 // The console of Windows 10 and 11 interprets the game's VT: one picture,
 // drawn by difference, relative to the window, the scrollback below the

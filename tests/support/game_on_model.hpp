@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/game.hpp"
+#include "app/windows_front_end.hpp"
+#include "console/console.hpp"
+#include "engine/scene_runner.hpp"
+#include "tests/support/console_walk.hpp"
+#include "tests/support/fake_terminal.hpp"
+#include "tests/support/model_console.hpp"
+#include "windows/windows_console.hpp"
+
+namespace zuba::testing {
+
+// The game on the model, as the Windows program puts it together: the
+// console taken once the model is set up, the keys of a pipe unused.
+struct GameOnModel {
+    ModelConsole model;
+    FakeTerminal pipe{FakeTerminal::Keys::FromPipe, TerminalIo::ScreenKind::Record};
+    std::optional<WindowsConsole> console;
+    std::unique_ptr<Presenter> presenter;
+    std::optional<Console> game;
+
+    GameOnModel() = default;
+    explicit GameOnModel(ModelConsole::Setup setup) : model(setup) {}
+
+    void start() {
+        console.emplace(model);
+        presenter = presenterFor(*console, pipe);
+        game.emplace(*presenter, gameConsole);
+    }
+    void press(const std::vector<Press>& keys, std::int64_t fromMillis) {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            model.press(keys[i].record, fromMillis + static_cast<std::int64_t>(i) * keyGapMillis);
+    }
+    // Plays the whole game to its end, as the program does.
+    void play() {
+        SceneRunner runner(*game, gameScenes, firstScene);
+        try {
+            runner.run();
+        } catch (const RunEnded&) {
+            return;
+        }
+    }
+    void endTheRun() {
+        try {
+            game->endProgram();
+        } catch (const RunEnded&) {
+            return;
+        }
+    }
+};
+
+}  // namespace zuba::testing
