@@ -121,6 +121,12 @@ std::optional<Key> namedKey(std::string_view name, Mods mods) {
 
 }  // namespace
 
+Key typedTextKey(std::string_view character) {
+    const std::optional<char32_t> c = singleCharacter(character);
+    if (!c || *c < 0x20 || *c == 0x7F) return Key::foreign();
+    return typedCharacter(*c);
+}
+
 std::optional<Key> pcKeyOf(const BrowserKeyEvent& event) {
     if (event.meta) return std::nullopt;
     const Mods mods = held(event);

@@ -25,6 +25,11 @@ struct BrowserKeyEvent {
 // alone, a chord without a PC code), which the page leaves to the browser.
 std::optional<Key> pcKeyOf(const BrowserKeyEvent& event);
 
+// A character typed as text (by a phone's keyboard, a paste or dictation),
+// not by a key: its code page 437 code, or the key that a typed line refuses
+// with a beep for anything else, a control character such as a tab included.
+Key typedTextKey(std::string_view character);
+
 // A PC key as the page keeps it, from its key event to the game's wait for
 // it: one whole number, the key's kind times 256 plus its code; -1 for none.
 constexpr int pageKeyOf(std::optional<Key> key) { return key ? static_cast<int>(key->kind) << 8 | key->code : -1; }

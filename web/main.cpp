@@ -8,7 +8,11 @@
 #include "console/palette.hpp"
 #include "console/text_mode.hpp"
 #include "web/browser_key.hpp"
+#include "web/pc_font_glyphs.hpp"
 #include "web/web_presenter.hpp"
+
+// The font's bits were read for the code page's own characters, code by code.
+static_assert(zuba::pc_font::characters == zuba::cp437::unicode);
 
 // The page's calls into the game, made from its event handlers while the run waits.
 extern "C" {
@@ -19,6 +23,17 @@ EMSCRIPTEN_KEEPALIVE int zuba_key(const char* code, const char* key, int shift, 
                                   int altGraph) {
     return zuba::pageKeyOf(zuba::pcKeyOf({code, key, shift != 0, ctrl != 0, alt != 0, meta != 0, altGraph != 0}));
 }
+
+// A character typed as text, not by a key (a phone's keyboard, a paste):
+// its PC key as the page keeps it; and the key a typed line refuses.
+EMSCRIPTEN_KEEPALIVE int zuba_typed_key(const char* character) {
+    return zuba::pageKeyOf(zuba::typedTextKey(character));
+}
+EMSCRIPTEN_KEEPALIVE int zuba_refused_key() { return zuba::pageKeyOf(zuba::Key::foreign()); }
+
+// The PC's font: 16 rows of 9 bits for each code page 437 code, the left
+// pixel the high bit.
+EMSCRIPTEN_KEEPALIVE const std::uint16_t* zuba_glyph_rows() { return zuba::pc_font::rows.data(); }
 
 // The Unicode character that the page's font draws for a code page 437 code.
 EMSCRIPTEN_KEEPALIVE std::uint32_t zuba_glyph(int code) {

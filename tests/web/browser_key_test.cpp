@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/printers.hpp"
@@ -213,6 +214,25 @@ TEST(BrowserKey, GivesThePcKeyOfEveryKeyPress) {
 TEST(BrowserKey, TakesNoBrokenUtf8OrTextOfSeveralCharacters) {
     for (const std::string key : {"", "ab", "\xc3", "\xc3\xa4x", "\x80", "\xe2\x82", "\xf0\x9f\x98"})
         EXPECT_EQ(pcKeyOf({"", key}), std::nullopt) << "key '" << key << "'";
+}
+
+// Text typed by a phone's keyboard or pasted: each character is typed as the
+// PC would have it, and anything the typed line cannot take is the key it
+// refuses with a beep, a tab or a newline of a paste among them.
+TEST(BrowserKey, TextTypedWithoutAKeyIsItsCharacterOrRefused) {
+    const std::vector<std::pair<std::string, Key>> typed = {
+        {"a", ch('a')},
+        {"\xc3\xa4", ch(132)},
+        {" ", ch(' ')},
+        {"\xc2\xa0", ch(255)},
+        {"\xe2\x82\xac", Key::foreign()},
+        {"\t", Key::foreign()},
+        {"\n", Key::foreign()},
+        {"\x7f", Key::foreign()},
+        {"", Key::foreign()},
+        {"ab", Key::foreign()},
+    };
+    for (const auto& [text, key] : typed) EXPECT_EQ(typedTextKey(text), key) << "text '" << text << "'";
 }
 
 // The page keeps each key as one number until the game takes it: every PC

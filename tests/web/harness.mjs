@@ -3,15 +3,14 @@
 // Debian's Chromium found on PATH and driven by playwright-core, the page's
 // clock in the test's hands, and a watch on the page that fails the test on
 // any request that leaves the site or fails, and on any error the page logs.
-import {createServer} from 'node:http';
-import {readFile} from 'node:fs/promises';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {execFileSync} from 'node:child_process';
-import {extname, join, normalize, resolve, dirname} from 'node:path';
+import {join, resolve, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {before, after} from 'node:test';
 import {chromium} from 'playwright-core';
+import {serveFolder} from '../../web/tools/serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webBuild = resolve(process.env.ZUBA_WEB_BUILD || join(here, '../../build-web'));
@@ -19,31 +18,9 @@ export const siteDir = join(webBuild, 'site');
 // Where the tests leave what a person should look at: the screenshots.
 export const shotsDir = join(webBuild, 'screenshots');
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.css': 'text/css',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.ttf': 'font/ttf',
-};
-
-// Serves the site's files as any static host does, and nothing else, on a
-// port of its own; `origin` is where.
-export async function serveSite() {
-  const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(siteDir, path.endsWith('/') ? path + 'index.html' : path);
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, {'content-type': types[extname(file)] || 'text/plain; charset=utf-8'});
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
-    }
-  });
-  await new Promise((ok, fail) => server.once('error', fail).listen(0, '127.0.0.1', ok));
-  return {server, origin: `http://127.0.0.1:${server.address().port}`};
+// The built site served as any static host serves it (web/tools/serve.mjs).
+export function serveSite(options = {}) {
+  return serveFolder({dir: siteDir, ...options});
 }
 
 // Chromium from PATH; a machine without it fails the test, never skips it.
@@ -56,11 +33,12 @@ export async function launchBrowser() {
 }
 
 // A page of the site with the watch on it; `problems` lists what went wrong.
-// `init` is a script, or a list of them, run in the page before its own.
+// `init` is a script, or a list of them, run in the page before its own;
+// `path` is where the site stands on the server ('/' unless told).
 // The page's clock is the test's: installed before the page loads, it runs
 // at real speed until the test pauses it (pauseClock).
 export async function openGame(browser, origin, options = {}) {
-  const {init, ...contextOptions} = options;
+  const {init, path = '/', ...contextOptions} = options;
   const context = await browser.newContext({viewport: {width: 1000, height: 800}, ...contextOptions});
   const page = await context.newPage();
   await page.clock.install();
@@ -71,7 +49,7 @@ export async function openGame(browser, origin, options = {}) {
   page.on('requestfailed', request => problems.push('request failed: ' + request.url()));
   page.on('response', response => { if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`); });
   for (const script of [init ?? []].flat()) await page.addInitScript(script);
-  await page.goto(origin + '/');
+  await page.goto(origin + path);
   return {context, page, problems};
 }
 

@@ -17,7 +17,7 @@ mkdirSync(shotsDir, {recursive: true});
 const fingerSize = 44;  // CSS pixels: the least a touch target needs each way
 // The whole scale each desktop window has room for.
 const desktopScales = {
-  '1366x657 at 1': 1, '1920x955 at 1': 2, '1536x730 at 1.25': 2, '1280x720 at 1.5': 2, '1440x789 at 2': 3,
+  '1366x657 at 1': 1, '1920x955 at 1': 2, '1536x730 at 1.25': 2, '1280x720 at 1.5': 2, '1440x789 at 2': 3, '1440x900 at 2': 4,
   '2560x1305 at 1': 3,
 };
 

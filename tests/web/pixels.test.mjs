@@ -6,6 +6,7 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {siteForTests, pressKey, waitForDrawn} from './harness.mjs';
 import {decodePng} from './png.mjs';
+import {readFileSync} from 'node:fs';
 
 const site = siteForTests();
 const cell = {width: 9, height: 16};
@@ -115,5 +116,40 @@ test('a typed character draws only the cell that changed', async () => {
   await waitForDrawn(page, 'your name : a');
   // The cursor moves on by a bar drawn over the next cell; a screen drawn whole would be 2000.
   assert.equal(await page.evaluate(() => window.glyphsDrawn), 1);
+  await context.close();
+});
+
+// The page draws by the font's bits, read at build time; Chromium draws the
+// font file itself, every pixel lit that is more on than off: the two agree
+// for every glyph of the code page.
+test('every glyph is drawn as Chromium draws the PC\'s font file', async () => {
+  const {context, page} = await site.open();
+  const font = readFileSync('/usr/share/fonts/pc/Px_IBM_VGA9.ttf').toString('base64');
+  const {characters, rows} = await page.evaluate(() => window.zubaFont());
+  const drawn = await page.evaluate(async ({font, characters}) => {
+    const face = new FontFace('Font file', Uint8Array.from(atob(font), c => c.charCodeAt(0)).buffer);
+    document.fonts.add(await face.load());
+    const canvas = document.createElement('canvas');
+    canvas.width = 9 * 256;
+    canvas.height = 16;
+    const context = canvas.getContext('2d');
+    context.font = '16px "Font file"';
+    context.fillStyle = '#fff';
+    const ascent = Math.round(context.measureText('\u2588').fontBoundingBoxAscent);
+    characters.forEach((character, code) => context.fillText(character, 9 * code, ascent));
+    const alpha = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const bits = [];
+    for (let code = 0; code < 256; ++code) {
+      for (let y = 0; y < 16; ++y) {
+        let row = 0;
+        for (let x = 0; x < 9; ++x) row = row << 1 | (alpha[4 * (y * canvas.width + 9 * code + x) + 3] >= 128 ? 1 : 0);
+        bits.push(row);
+      }
+    }
+    return bits;
+  }, {font, characters});
+  for (let code = 0; code < 256; ++code)
+    assert.deepEqual(rows.slice(16 * code, 16 * code + 16), drawn.slice(16 * code, 16 * code + 16), `code ${code}`);
+  assert.ok(rows.some(row => row !== 0), 'the glyphs light pixels');
   await context.close();
 });

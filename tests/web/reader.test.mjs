@@ -82,9 +82,77 @@ test('the typed line is read as it stands after a burst of keys; the break\'s re
   assert.equal(await page.locator('#screen-text').ariaSnapshot(),
                '- text: "your name : abc*Break* Hit any key to return to system"');
   assert.equal(await page.locator('#line-text').ariaSnapshot(), '');
-  assert.equal(await page.locator('main').ariaSnapshot().then(tree => tree.split('\n').slice(0, 4).join('\n')),
-               '- main:\n  - heading "ZUBA" [level=1]\n  - textbox "Typed line"\n' +
-               '  - text: "your name : abc*Break* Hit any key to return to system"');
+  assert.equal(await page.locator('main').ariaSnapshot().then(tree => tree.split('\n').slice(0, 5).join('\n')),
+               '- main:\n  - heading "ZUBA" [level=1]\n' +
+               '  - text: "your name : abc*Break* Hit any key to return to system"\n  - status\n' +
+               '  - application "The game"', 'no typing field on a desktop, where it is never used');
+  await context.close();
+});
+
+test('a prompt is read with its screen, and its line only once a key has changed it', async () => {
+  const {context, page} = await site.open({init: logLiveRegions});
+  await type(page, ['x']);
+  await waitForText(page, 'your name :');
+  await type(page, ['Enter']);
+  await waitForText(page, 'callname  :');
+  await type(page, ['Enter']);
+  await waitForText(page, 'Press Enter?');
+  await page.clock.runFor(afterBurstMs);
+  const heard = (await announced(page)).map(change => change.region);
+  assert.deepEqual(heard.filter(region => region === 'line-text'), [], 'no line read at "Press Enter?"');
+  await type(page, ['Home']);  // a key that changes nothing
+  await page.clock.runFor(afterBurstMs);
+  assert.deepEqual(await announced(page), []);
+  await type(page, ['a']);
+  await waitForDrawn(page, 'Press Enter? a');
+  await page.clock.runFor(afterBurstMs);
+  assert.deepEqual(await announced(page), [{region: 'line-text', text: 'Press Enter? a\nCursor at the end.'}]);
+  await context.close();
+});
+
+test('on a phone the screen\'s text comes first, then the keys, a group of their own', async () => {
+  const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+  const {context, page} = await site.open(phone);
+  const tree = await page.locator('main').ariaSnapshot();
+  const at = text => tree.indexOf(text);
+  assert.ok(at('- text: This is ZUBA') > 0 && at('- text: This is ZUBA') < at('- group "Keys"'), tree);
+  assert.ok(at('textbox "Typed line"') > 0, 'the typing field, which a phone\'s keyboard types into');
+  await context.close();
+});
+
+test('F6 leaves the game for the page\'s controls, where Tab is the browser\'s; Shift+Tab goes back', async () => {
+  const {context, page} = await site.open();
+  await type(page, ['x']);
+  await waitForDrawn(page, 'your name :');
+  await type(page, ['a', 'Tab', 'b']);
+  await waitForDrawn(page, 'your name : a       b');  // Tab is the game's: blanks to the next stop of eight
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
+  await type(page, ['F6']);
+  assert.equal(await focused(), 'mute');
+  await type(page, ['Space']);
+  assert.equal(await page.isChecked('#mute'), true, 'the control takes its own key');
+  await type(page, ['Tab']);
+  assert.equal(await focused(), 'LICENSE');
+  await type(page, ['c', 'Shift+Tab', 'Shift+Tab']);
+  assert.equal(await focused(), 'room', 'back in the game');
+  await type(page, ['d']);
+  await waitForDrawn(page, 'your name : a       bd');  // the c typed on a link went nowhere
+  await page.click('#mute');
+  assert.equal(await focused(), 'room', 'a click on a control gives the keys back to the game');
+  await type(page, ['e']);
+  await waitForDrawn(page, 'your name : a       bde');
+  await context.close();
+});
+
+test('the end gives the focus to the control to play again, and says the game has ended', async () => {
+  const {context, page} = await site.open({init: logLiveRegions});
+  for (const key of ['x', 'Enter', 'Enter', 'Enter', '2', 'x', 'e']) await pressKey(page, key);
+  await waitForEnd(page);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Play again');
+  assert.deepEqual((await announced(page)).filter(change => change.region === 'status'),
+                   [{region: 'status', text: 'The game has ended.'}]);
+  await type(page, ['Tab']);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'mute', 'the next stop is a control in view');
   await context.close();
 });
 

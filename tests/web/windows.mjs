@@ -13,6 +13,7 @@ export const windows = [
   desktop(1536, 730, 1.25),
   desktop(1280, 720, 1.5),
   desktop(1440, 789, 2),
+  desktop(1440, 900, 2),  // a 13-inch laptop's browser full screen
   desktop(2560, 1305, 1),
   phone(390, 844, 3),
   phone(412, 915, 2.625),

@@ -8,6 +8,8 @@ var keyBuffer = 0;
 var audio = null;
 var muteSwitch = document.getElementById('mute');
 var ended = false;
+var refusedKey = -1;   // the key a typed line refuses with a beep, from the game
+var room = document.getElementById('room');  // the game's place on the page: its screen, and its focus
 var NOTHING_HELD = {shiftKey: false, ctrlKey: false, altKey: false, metaKey: false, altGraph: false};
 
 // The game's key table decides: a key that gives a PC key is the game's, and
@@ -37,8 +39,31 @@ function zubaAwaitKey() {
   return new Promise(function(resolve) { keyWaiter = resolve; });
 }
 
+// Every key belongs to the game while the focus is on the game (the page,
+// its screen or the typing field) but F6, which leaves it for the page's
+// controls; there Tab and the controls' keys are the browser's.
+function gameHasTheKeys() {
+  var focus = document.activeElement;
+  return !focus || focus === document.body || focus === room || focus === typing;
+}
+
+function leavesTheGame(event) {
+  return event.key === 'F6' && !event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey;
+}
+
 function onKeyDown(event) {
-  if (event.isComposing || ended || !codeBuffer || editsTheField(event)) return;
+  if (event.isComposing || ended || !codeBuffer || !gameHasTheKeys()) return;
+  if (leavesTheGame(event)) {
+    event.preventDefault();
+    muteSwitch.focus();
+    return;
+  }
+  if (editsTheField(event)) return;
+  if (typesTypographic(event)) {
+    event.preventDefault();
+    Array.from(asTypedOnPc(event.key)).forEach(typeCharacter);
+    return;
+  }
   var held = {shiftKey: event.shiftKey, ctrlKey: event.ctrlKey, altKey: event.altKey, metaKey: event.metaKey,
               altGraph: event.getModifierState('AltGraph')};
   var pc = pcKey(event.code, event.key, held);
@@ -46,6 +71,21 @@ function onKeyDown(event) {
   event.preventDefault();
   press(pc);
   fieldFollowsKey(event.key);
+}
+
+// A keyboard layout that types typographic punctuation (a Mac's Option
+// keys): it is typed as the PC would have typed it.
+function typesTypographic(event) {
+  return !event.ctrlKey && !event.metaKey && Array.from(event.key).length === 1 && asTypedOnPc(event.key) !== event.key;
+}
+
+// The mute switch clicked or tapped gives the keys back to the game at once;
+// reached by Tab, it keeps them, as the keyboard left the game for it.
+var muteByPointer = false;
+
+function onMuteChange() {
+  if (muteByPointer) room.focus({preventScroll: true});
+  muteByPointer = false;
 }
 
 // A short beep of the PC's speaker: a square wave at 800 Hz for a tenth of a second.

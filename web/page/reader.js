@@ -1,12 +1,16 @@
 // What a screen reader hears: each new screen as the game waits for a key,
-// and the typed line as it stands after each burst of editing keys.
+// the typed line as it stands after each burst of keys that changed it, and
+// the end of the game.
 
 // A burst of editing keys is read out once, this long after its last key.
 var LINE_READING_DELAY_MS = 400;
 
 var screenText = document.getElementById('screen-text');
 var lineText = document.getElementById('line-text');
-var line = null;   // the typed line being read: its prompt's row and cells, and the column it starts in
+var statusText = document.getElementById('status');
+// The typed line being read: its prompt's row and cells, the column it
+// starts in, and how it was last heard (with its prompt, at its start).
+var line = null;
 var lineTimer = 0; // reads the typed line out once its burst of keys is over
 
 // The text of the cells from `from` up to `to` (indices), in Unicode.
@@ -44,6 +48,7 @@ function zubaLineStarts() {
   emptyField();
   var rowStart = 2 * (cursor.row - 1) * COLUMNS;
   line = {row: cursor.row, column: cursor.column, prompt: Array.from(drawn.subarray(rowStart, rowStart + 2 * (cursor.column - 1)))};
+  line.heard = typedLineReading();
 }
 
 // The typed line changed or its cursor moved: it is read out as it stands
@@ -53,9 +58,18 @@ function zubaLineChanged() {
   lineTimer = setTimeout(readTypedLine, LINE_READING_DELAY_MS);
 }
 
+// Only a line that keys have changed since it was last heard is read out.
 function readTypedLine() {
   lineTimer = 0;
-  if (line) setText(lineText, typedLineReading());
+  if (!line) return;
+  var reading = typedLineReading();
+  if (reading === line.heard) return;
+  line.heard = reading;
+  setText(lineText, reading);
+}
+
+function announceTheEnd() {
+  setText(statusText, 'The game has ended.');
 }
 
 // The row where the typed line's prompt stands now: the window scrolls up

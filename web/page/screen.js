@@ -1,8 +1,8 @@
 // The page's side of the browser edition, in one script that the build
 // puts together from these files ahead of the game's runtime, so that the
 // game's imports find it there. This one draws the console's cells on a
-// canvas in the PC's 9x16 font and sixteen colours, and the cursor as the
-// PC's text mode does.
+// canvas in the PC's 9x16 font (read into bits at build time) and sixteen
+// colours, and the cursor as the PC's text mode does.
 'use strict';
 
 var COLUMNS = 80;
@@ -25,10 +25,8 @@ var canvas = document.getElementById('screen');
 var context = canvas.getContext('2d', {alpha: false});
 context.imageSmoothingEnabled = false;
 
-var font = new FontFace('PC', 'url(Px_IBM_VGA9.ttf)');
-var fontLoaded = font.load();
-
 var glyphs = [];      // one canvas per colour: the 256 glyphs side by side, 1-bit, in that colour
+var glyphRows = null; // the PC's font, from the game: 16 rows of 9 bits a glyph, the left pixel the high bit
 var drawn = new Uint8Array(COLUMNS * ROWS * 2);  // what the canvas shows: character, colour
 var cells = null;     // the console's cells in the game's memory, as the last present left them
 var cursor = {lines: 0, row: 1, column: 1, colour: 0};  // lines: the scan lines lit at its cell's foot
@@ -49,24 +47,25 @@ function takeTheTextMode() {
   cursor.colour = _zuba_start_colour();
 }
 
-// Draws every glyph once at 16 pixels in the font, keeps only pixels that are
-// more on than off, and colours the result for each of the sixteen colours:
-// the canvas then copies whole pixels and nothing is smoothed.
+// Lights each glyph's pixels from the font's bits, once, and colours the
+// result for each of the sixteen colours: the canvas then copies whole
+// pixels and nothing is smoothed.
 function buildGlyphs() {
+  var rowsAddress = _zuba_glyph_rows();
+  glyphRows = HEAPU16.subarray(rowsAddress / 2, rowsAddress / 2 + 256 * CELL_HEIGHT);
   var mask = document.createElement('canvas');
   mask.width = 256 * CELL_WIDTH;
   mask.height = CELL_HEIGHT;
   var m = mask.getContext('2d');
-  m.font = '16px PC';
-  m.fillStyle = '#fff';
-  m.textBaseline = 'alphabetic';
-  var ascent = Math.round(m.measureText('\u2588').fontBoundingBoxAscent || 12);
-  for (var code = 0; code < 256; ++code) m.fillText(characters[code], code * CELL_WIDTH, ascent);
-  var image = m.getImageData(0, 0, mask.width, mask.height);
-  for (var i = 3; i < image.data.length; i += 4) {
-    var on = image.data[i] >= 128;
-    image.data[i - 3] = image.data[i - 2] = image.data[i - 1] = 255;
-    image.data[i] = on ? 255 : 0;
+  var image = m.createImageData(mask.width, mask.height);
+  for (var code = 0; code < 256; ++code) {
+    for (var y = 0; y < CELL_HEIGHT; ++y) {
+      var bits = glyphRows[code * CELL_HEIGHT + y];
+      for (var x = 0; x < CELL_WIDTH; ++x) {
+        if (!(bits & (1 << (CELL_WIDTH - 1 - x)))) continue;
+        image.data.fill(255, 4 * (y * mask.width + code * CELL_WIDTH + x), 4 * (y * mask.width + code * CELL_WIDTH + x + 1));
+      }
+    }
   }
   m.putImageData(image, 0, 0);
   for (var colour = 0; colour < 16; ++colour) {

@@ -4,7 +4,32 @@
 var typing = document.getElementById('typing');
 var touchKeys = document.getElementById('touch-keys');
 var touchScreen = window.matchMedia('(pointer: coarse)').matches;
-var fieldText = '';  // what the typing field held after its last input, all of it sent to the game
+// The game's typed line as the field gave it: what the field typed, less
+// what the game refused. The field holds the same after each input.
+var fieldText = '';
+
+// A phone's keyboard types typographic punctuation where a PC keyboard had
+// only ASCII (smart quotes, dashes, the ellipsis): each is typed as the PC
+// would have typed it.
+var ASCII_FORMS = {
+  '\u2018': "'", '\u2019': "'", '\u201a': "'", '\u201b': "'", '\u2032': "'",
+  '\u201c': '"', '\u201d': '"', '\u201e': '"', '\u201f': '"', '\u2033': '"',
+  '\u2010': '-', '\u2011': '-', '\u2012': '-', '\u2013': '-', '\u2014': '-', '\u2015': '-', '\u2212': '-',
+  '\u2026': '...',
+};
+var TYPOGRAPHIC = /[\u2018\u2019\u201a\u201b\u2032\u201c-\u201f\u2033\u2010-\u2015\u2212\u2026]/g;
+
+function asTypedOnPc(text) {
+  return text.normalize('NFC').replace(TYPOGRAPHIC, function(c) { return ASCII_FORMS[c]; });
+}
+
+// Types a character given as text, not by a key: whether the game takes it.
+function typeCharacter(character) {
+  stringToUTF8(character, keyBuffer, 64);
+  var pc = _zuba_typed_key(keyBuffer);
+  press(pc);
+  return pc !== refusedKey;
+}
 
 // A key pressed on the page (a key event or a tap) that the typing field
 // must follow: Esc clears the game's line and Enter ends it.
@@ -21,17 +46,25 @@ function editsTheField(event) {
 
 // A phone's keyboard types into the hidden field, by composition, word
 // replacement, its own backspace, a paste or dictation: whatever the field
-// lost since the last input is sent as Backspaces, then what it gained as
-// typed characters. The field is never emptied while it composes.
-function onFieldInput() {
+// lost since the game's line was last the same is sent as Backspaces, then
+// what it gained as typed characters. While the keyboard composes, the
+// field is left alone; after, it is made the game's line again.
+function onFieldInput(event) {
   if (ended || !codeBuffer) return;
   var before = Array.from(fieldText);
-  var after = Array.from(typing.value.normalize('NFC'));
+  var after = Array.from(asTypedOnPc(typing.value));
   var kept = 0;
   while (kept < before.length && kept < after.length && before[kept] === after[kept]) ++kept;
   for (var i = kept; i < before.length; ++i) press(pcKey('Backspace', 'Backspace', NOTHING_HELD));
-  for (var j = kept; j < after.length; ++j) press(pcKey('', after[j], NOTHING_HELD));
-  fieldText = after.join('');
+  var taken = before.slice(0, kept);
+  for (var j = kept; j < after.length; ++j)
+    if (typeCharacter(after[j])) taken.push(after[j]);
+  fieldText = taken.join('');
+  if (!event.isComposing) fieldIsTheLine();
+}
+
+function fieldIsTheLine() {
+  if (typing.value !== fieldText) typing.value = fieldText;
 }
 
 function emptyField() {
@@ -43,9 +76,9 @@ function emptyField() {
 // field and the game's line stay the same.
 function fieldTakesTap(key) {
   if (document.activeElement !== typing) return;
-  if (key === 'Backspace') typing.value = Array.from(typing.value).slice(0, -1).join('');
-  else if (Array.from(key).length === 1) typing.value += key;
-  fieldText = typing.value.normalize('NFC');
+  if (key === 'Backspace') fieldText = Array.from(fieldText).slice(0, -1).join('');
+  else if (Array.from(key).length === 1) fieldText += key;
+  typing.value = fieldText;
   fieldFollowsKey(key);
 }
 
@@ -83,4 +116,13 @@ function onTap(event) {
   if (pc >= 0) press(pc);
   fieldTakesTap(button.dataset.key);
   if (touchScreen) followTypedLine();
+}
+
+// A tap on the screen brings up the keyboard while a line is typed; where
+// the game waits for a key, it is a key (Enter: where any key goes on it
+// goes on, and a menu drops it without a sound).
+function onScreenTap() {
+  if (!touchScreen || ended || !codeBuffer) return;
+  if (cursor.lines > 0) followTypedLine();
+  else press(pcKey('Enter', 'Enter', NOTHING_HELD));
 }
