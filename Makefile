@@ -18,7 +18,7 @@ FUZZ_SECONDS ?= 60
 ROUNDS ?= 10
 
 .PHONY: play build test lint build-release build-sanitize build-clang test-release test-sanitize test-clang \
-  test-package test-terminals test-web package bench bench-web fuzz soak flake-hunt web clean \
+  test-package test-terminals test-web package bench bench-web serve-web fuzz soak flake-hunt web clean \
   windows test-windows bench-windows
 
 play: build
@@ -75,6 +75,12 @@ test-web: web tools-web-tests
 
 bench-web: web tools-web-tests
 	node bench/web.mjs
+
+# The site served on this machine as a host serves it, compressed, at
+# http://127.0.0.1:8000/ (PORT=... for another port).
+PORT ?= 8000
+serve-web: web
+	node web/tools/serve.mjs build-web/site $(PORT)
 
 # The Windows edition, cross-compiled by mingw-w64, and its zip; its tests
 # play it under wine, and only they need wine.

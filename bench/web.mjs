@@ -1,5 +1,6 @@
 // Measures the browser edition against its goals and prints a table: the
-// site's size as sent, the time to the title, key press to paint, the
+// site's size as sent, the time to the title (from this machine, and over
+// slow and fast 3G from a server that compresses), key press to paint, the
 // wake-ups of a waiting game, the closing sequence's frame times, and the
 // screen's scale at the windows people use. Run by `make bench-web`; nothing
 // here is asserted by a test. It measures the page's real time: the clock is
@@ -11,7 +12,13 @@ import {serveSite, launchBrowser, pressKey, waitForText, waitForEnd, siteDir} fr
 import {windows, measureLayout} from '../tests/web/windows.mjs';
 
 let origin;
-const loadedFiles = ['index.html', 'style.css', 'zuba.js', 'zuba.wasm', 'Px_IBM_VGA9.ttf'];
+// What a first visit needs for the title; its offline worker fetches the rest after.
+const loadedFiles = ['index.html', 'style.css', 'zuba.js', 'zuba.wasm'];
+// The networks of the goals, as the browser's own throttling has them.
+const networks = [
+  {name: 'slow 3G', latency: 400, bytesPerSecond: 50 * 1024, goal: '<= 2200 ms'},
+  {name: 'fast 3G', latency: 150, bytesPerSecond: 1.6e6 / 8, goal: '<= 800 ms'},
+];
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = [];
 const row = (what, measured, goal) => rows.push([what, measured, goal]);
@@ -53,25 +60,51 @@ function measureSizes() {
   row('every file of the site (gzip)', `${(all / 1024).toFixed(1)} KB`, '');
 }
 
+// From the navigation's start to the title drawn, on a first visit (a new
+// context: nothing cached), over `network` if one is given.
+async function timeToTitle(browser, at, network) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  if (network) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: network.latency,
+      downloadThroughput: network.bytesPerSecond, uploadThroughput: network.bytesPerSecond});
+  }
+  await page.addInitScript(() => {
+    window.zubaScreens = [];
+    const push = window.zubaScreens.push;
+    window.zubaScreens.push = function(...screens) {
+      if (this.length === 0) window.titleAt = performance.now();
+      return push.apply(this, screens);
+    };
+  });
+  await page.goto(at + '/');
+  await page.waitForFunction(() => window.titleAt !== undefined, null, {timeout: 60000});
+  const time = await page.evaluate(() => window.titleAt);
+  await context.close();
+  return time;
+}
+
 async function measureStart(browser) {
   const times = [];
-  for (let run = 0; run < 10; ++run) {
-    const context = await browser.newContext();
-    const page = await context.newPage();
-    await page.addInitScript(() => {
-      window.zubaScreens = [];
-      const push = window.zubaScreens.push;
-      window.zubaScreens.push = function(...screens) {
-        if (this.length === 0) window.titleAt = performance.now();
-        return push.apply(this, screens);
-      };
-    });
-    await page.goto(origin + '/');
-    await page.waitForFunction(() => window.titleAt !== undefined);
-    times.push(await page.evaluate(() => window.titleAt));
-    await context.close();
-  }
+  for (let run = 0; run < 10; ++run) times.push(await timeToTitle(browser, origin));
   row('navigation to the title drawn (median of 10)', `${median(times).toFixed(0)} ms`, '<= 300 ms');
+  const compressing = await serveSite({gzip: true});
+  try {
+    for (const network of networks) {
+      const overNetwork = [];
+      for (let run = 0; run < 3; ++run) overNetwork.push(await timeToTitle(browser, compressing.origin, network));
+      row(`  over ${network.name} (${network.latency} ms, ${(network.bytesPerSecond / 1024).toFixed(0)} KB/s), gzip, ` +
+          'median of 3', `${median(overNetwork).toFixed(0)} ms`, network.goal);
+    }
+  } finally {
+    compressing.server.close();
+  }
+  const plain = [];
+  for (let run = 0; run < 3; ++run) plain.push(await timeToTitle(browser, origin, networks[0]));
+  row(`  over ${networks[0].name} from a server that sends nothing compressed, median of 3`, `${median(plain).toFixed(0)} ms`,
+      '');
 }
 
 async function measureKeyToPaint(browser) {
