@@ -74,9 +74,25 @@ extern "C" void onSignal(int signal) {
 
 constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
 // Every other signal whose default action ends the program, from a fault of
-// its own or sent from outside, and the real-time signals beside them.
-constexpr int fatalSignals[] = {SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2,
-                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGSTKFLT, SIGPWR};
+// its own or sent from outside: POSIX's, and those of the systems that have
+// more (Linux; macOS and the BSDs), and the real-time signals beside them
+// where there are any.
+constexpr int fatalSignals[] = {
+    SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,    SIGILL,  SIGTRAP, SIGSYS,
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
 
 // Only async-signal-safe calls: write and tcsetattr. The screen's
 // descriptor does not block, so that a screen that takes nothing more does
@@ -106,7 +122,9 @@ void installSignalHandlers() {
     fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&fatal.sa_mask);
     for (int signal : fatalSignals) sigaction(signal, &fatal, nullptr);
+#ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaction(signal, &fatal, nullptr);
+#endif
     // A closed screen shows as a failed write, which ends the run quietly.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -182,12 +200,9 @@ timespec monotonicNow() {
     return t;
 }
 
-timespec toTimespec(Micros micros) {
-    timespec t{};
-    t.tv_sec = static_cast<time_t>(micros / 1'000'000);
-    t.tv_nsec = static_cast<long>(micros % 1'000'000) * 1000;
-    return t;
-}
+// A wait's time left as poll takes it: whole milliseconds, rounded up, so
+// that a wait to a deadline never ends before it.
+int pollTimeout(Micros left) { return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000); }
 
 }  // namespace
 
@@ -305,8 +320,7 @@ TerminalIo::ReadResult PosixTerminal::read(std::span<std::uint8_t> buffer, std::
         if (woken_) {
             timeout = 0;
         } else if (deadline) {
-            const Micros left = *deadline - now();
-            timeout = left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
+            timeout = pollTimeout(*deadline - now());
         }
         pollfd fds[2] = {{keysFd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         const int ready = poll(fds, wakeRead_ >= 0 ? 2 : 1, timeout);
@@ -379,7 +393,8 @@ bool PosixTerminal::awaitRoomOn(int screen) {
 
 // Sleeps to a deadline, so that a signal that wakes it early costs nothing.
 // The wait is on the wake-up pipe, not a plain sleep: a signal that comes
-// just after the flags were looked at still ends it.
+// just after the flags were looked at still ends it, as its handler writes
+// to the pipe. Plain poll does on every system, with no signal mask.
 Wake PosixTerminal::sleepUntil(Micros deadline) {
     for (;;) {
         if (stopRequested) return Wake::Stop;
@@ -389,9 +404,8 @@ Wake PosixTerminal::sleepUntil(Micros deadline) {
         }
         const Micros left = deadline - now();
         if (left <= 0) return Wake::Ready;
-        const timespec wait = toTimespec(left);
         pollfd wakeUp{wakeRead_, POLLIN, 0};
-        const int ready = ppoll(&wakeUp, wakeRead_ >= 0 ? 1 : 0, &wait, nullptr);
+        const int ready = poll(&wakeUp, wakeRead_ >= 0 ? 1 : 0, pollTimeout(left));
         if (ready == 0) return Wake::Ready;
         if (ready > 0) drain(wakeRead_);
         if (resized || continued) return Wake::Ready;
