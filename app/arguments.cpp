@@ -33,6 +33,7 @@ std::optional<int> replyToCommandLine(int argc, const char* const* argv, const C
     if (help) {
         writeLine(system.usage);
         writeLine(system.guide);
+        if (!system.notes.empty()) writeLine(system.notes);
     } else {
         writeLine("zuba " ZUBA_VERSION);
     }

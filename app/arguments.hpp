@@ -14,17 +14,23 @@ namespace zuba {
 struct CommandLineSystem {
     std::string_view usage;  // the help's first line: how to call the program
     std::string_view guide;  // the help's second: where the manual is
+    std::string_view notes;  // what the help adds about the system's terminals, line by line; empty for none
     bool slashQuestion;      // /? asks for the help too, as Windows programs take it
 };
 
 inline constexpr CommandLineSystem posixCommandLine{
     .usage = "usage: zuba [--help | --version]",
     .guide = "With no argument the game starts; the manual page tells how to play: man 6 zuba",
+    .notes =
+        "In macOS's Terminal, Home, End, Page Up and Page Down scroll its window: hold Shift to send them\n"
+        "to the game, or have its profile's Keyboard settings send them. Option types characters unless\n"
+        "the profile's \"Use Option as Meta key\" is on, and Ctrl with the arrows is macOS's own.",
     .slashQuestion = false,
 };
 inline constexpr CommandLineSystem windowsCommandLine{
     .usage = "usage: zuba [--help | --version | /?]",
     .guide = "With no argument the game starts; MANUAL.txt, beside zuba.exe, tells how to play",
+    .notes = {},
     .slashQuestion = true,
 };
 

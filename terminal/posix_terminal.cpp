@@ -191,6 +191,8 @@ TerminalFeatures featuresFromEnvironment() {
         .mlterm = environment("MLTERM"),
         .zuttyVersion = environment("ZUTTY_VERSION"),
         .tmux = environment("TMUX"),
+        .termProgram = environment("TERM_PROGRAM"),
+        .termProgramVersion = environment("TERM_PROGRAM_VERSION"),
     });
 }
 

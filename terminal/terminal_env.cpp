@@ -21,6 +21,8 @@ enum class Family : std::uint8_t {
     Konsole,
     Vte,
     Tmux,
+    AppleTerminal,  // macOS's Terminal.app
+    ITerm2,
 };
 
 // The number at the start of `text`; -1 where it starts with no digit.
@@ -67,8 +69,17 @@ Family familyOf(const TerminalEnvironment& environment) {
     if (!environment.konsoleVersion.empty()) return Family::Konsole;
     if (!environment.vteVersion.empty()) return Family::Vte;
     if (!environment.xtermVersion.empty()) return Family::Xterm;
+    // Terminal.app answers no query that names it (its Primary DA is a
+    // plain VT100's, and it has no XTVERSION): its variable is all there is.
+    if (environment.termProgram == "Apple_Terminal") return Family::AppleTerminal;
+    if (environment.termProgram == "iTerm.app") return Family::ITerm2;
     return Family::Unknown;
 }
+
+// Terminal.app has 24-bit colour from macOS 26 (Tahoe), the first with a
+// build after Sequoia's 455; before, the 256 colours of its TERM. iTerm2
+// has it from 3.0, and sets COLORTERM too.
+constexpr int lastAppleTerminalWithoutDirectColour = 455;
 
 // xterm has direct colour from patch 331, VTE from 0.36; konsole and mlterm
 // have it in every version that sets their variable. None of them says so
@@ -81,6 +92,9 @@ bool hasDirectColour(const TerminalEnvironment& environment, Family family) {
         case Family::Vte: return leadingNumber(environment.vteVersion) >= 3600;
         case Family::Konsole:
         case Family::Mlterm: return true;
+        case Family::AppleTerminal:
+            return leadingNumber(environment.termProgramVersion) > lastAppleTerminalWithoutDirectColour;
+        case Family::ITerm2: return leadingNumber(environment.termProgramVersion) >= 3;
         default: return false;
     }
 }
@@ -94,9 +108,11 @@ TerminalFeatures::Colours coloursOf(const TerminalEnvironment& environment, Fami
 
 // urxvt 9.30, kitty 0.26 and alacritty 0.11 draw SGR 5 as steady text; the
 // Linux console's frame buffer shows it as a light background instead.
+// iTerm2 blinks it only where its profile allows blinking text, a setting of
+// the player's. Terminal.app blinks it.
 bool drawsBlink(Family family) {
     return family != Family::Rxvt && family != Family::Kitty && family != Family::Alacritty &&
-           family != Family::LinuxConsole;
+           family != Family::LinuxConsole && family != Family::ITerm2;
 }
 
 // An OSC that a terminal does not know may show as text (the Linux console

@@ -457,6 +457,69 @@ TEST(TerminalReplies, CountOnlyWhileTheStartsQueriesAreOutstanding) {
     EXPECT_EQ(out.find("\x1b[3 q"), std::string::npos) << "the late shape is not given back";
 }
 
+// macOS's two terminals, on the fake terminal with the answers, the keys
+// and the limits their documentation and the reports on them give
+// (doc/terminals.md). Terminal.app answers only Primary DA, as a plain
+// VT100, and sends Home, End and Delete only as its default profile does:
+// Home and End with Shift held (alone they scroll its window), Delete with fn.
+TEST(MacTerminals, TerminalAppAnswersAsAVt100AndItsDefaultKeysEditTheLine) {
+    ConsoleOn on(
+        terminalFeatures({.term = "xterm-256color", .termProgram = "Apple_Terminal", .termProgramVersion = "465"}));
+    on.console.pollKey();
+    on.terminal.type("\x1b[?1;2c");
+    const char* const keys[] = {
+        "abc",      // typed
+        "\x1b[H",   // Shift+Home: to the start
+        "\x1b[3~",  // fn+Delete: the a goes
+        "\x1b[F",   // Shift+End
+        "\x7f",     // Delete (the Mac's Backspace): the c goes
+        "\x1b[D",   // Left
+        "z",        // over the b
+        "q\x1b",    // and Esc alone, after q, clears the line
+    };
+    std::int64_t at = 10;
+    for (const char* key : keys) on.terminal.type(key, at += 10);
+    on.terminal.type("r\r", at + 200);
+    on.console.setColor(14);
+    EXPECT_EQ(on.console.inputLine("? "), "r");
+    endTheRun(on.console);
+    const std::string& out = on.terminal.written();
+    EXPECT_NE(out.find("\x1b[38;2;"), std::string::npos) << "24-bit colour from macOS 26 on";
+    EXPECT_NE(out.find("\x1b[4 q"), std::string::npos) << "the cursor shaped by DECSCUSR";
+    EXPECT_NE(out.find("\x1b[0 q"), std::string::npos) << "and, with no shape reported, given its default back";
+    EXPECT_EQ(out.find("\x1b[>1u"), std::string::npos) << "no keyboard protocol: it never answered the query";
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos) << "no OSC: its cursor keeps its own colour";
+}
+
+// iTerm2 answers the kitty protocol's query: the game pushes its flag, and
+// Esc then comes as CSI 27 u, with no wait; its keys are xterm's otherwise.
+TEST(MacTerminals, ITerm2TakesTheKeyboardProtocolAndItsKeysComeSo) {
+    ConsoleOn on(terminalFeatures({.term = "xterm-256color",
+                                   .colorterm = "truecolor",
+                                   .termProgram = "iTerm.app",
+                                   .termProgramVersion = "3.5.0"}));
+    on.console.pollKey();
+    on.terminal.type("\x1b[?0u\x1b[?62;4c");
+    on.terminal.type("ab\x1b[27ucd\x1b[Hx\r", 10);
+    EXPECT_EQ(on.console.inputLine("? "), "xd");
+    endTheRun(on.console);
+    const std::string& out = on.terminal.written();
+    EXPECT_NE(out.find("\x1b[>1u"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[<u"), std::string::npos) << "popped at the end";
+}
+
+// iTerm2's older "CSI u" mode, a setting of its profile, sends Esc and the
+// Ctrl chords so without being asked, where the protocol's query went
+// unanswered: they are keys all the same.
+TEST(MacTerminals, ITerm2sCsiUModeKeysAreKeysWithoutTheProtocol) {
+    ConsoleOn on(
+        terminalFeatures({.term = "xterm-256color", .termProgram = "iTerm.app", .termProgramVersion = "3.4.23"}));
+    on.console.pollKey();
+    on.terminal.type("\x1b[?62;4c");
+    on.terminal.type("ab\x1b[27uc\x1b[117;5ud\r", 10);  // Esc; Ctrl+U, which clears the line too
+    EXPECT_EQ(on.console.inputLine("? "), "d");
+}
+
 // Where the terminal cannot blink, the game blinks the cells itself at the
 // PC's rate, waking for it only while a blinking cell is on the screen.
 TEST(EmulatedBlink, WakesOnlyWhileABlinkingCellShows) {
