@@ -67,11 +67,12 @@ test-terminals: build-release tools-terminals
 	tests/terminal/emulators/run build-release/zuba build-release/terminals
 
 # The browser edition as a static site in build-web/site. emcc's link step
-# runs node, which must find its modules in Debian's module folder.
-web: export NODE_PATH = /usr/share/nodejs
+# runs node, which must find its modules in Debian's module folder (given on
+# the command lines: a Mac's make 3.81 reads this file too, for `make play`).
+WEB_NODE_PATH = NODE_PATH=/usr/share/nodejs
 web: tools-web
-	emcmake cmake --preset web
-	cmake --build --preset web -j $(JOBS)
+	$(WEB_NODE_PATH) emcmake cmake --preset web
+	$(WEB_NODE_PATH) cmake --build --preset web -j $(JOBS)
 
 test-web: web tools-web-tests
 	cd tests/web && node --test
