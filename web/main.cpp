@@ -5,6 +5,7 @@
 #include "app/game.hpp"
 #include "console/console.hpp"
 #include "console/cp437.hpp"
+#include "console/line_editor.hpp"
 #include "console/palette.hpp"
 #include "console/text_mode.hpp"
 #include "web/browser_key.hpp"
@@ -30,6 +31,9 @@ EMSCRIPTEN_KEEPALIVE int zuba_typed_key(const char* character) {
     return zuba::pageKeyOf(zuba::typedTextKey(character));
 }
 EMSCRIPTEN_KEEPALIVE int zuba_refused_key() { return zuba::pageKeyOf(zuba::Key::foreign()); }
+
+// The most characters a typed line holds: one more is refused with a beep.
+EMSCRIPTEN_KEEPALIVE int zuba_line_capacity() { return static_cast<int>(zuba::LineEditor::maxLength); }
 
 // The PC's font: 16 rows of 9 bits for each code page 437 code, the left
 // pixel the high bit.

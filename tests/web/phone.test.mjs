@@ -100,6 +100,24 @@ test('the field stays the game\'s line when the game refuses a character', async
   await context.close();
 });
 
+test('the field stays the game\'s line when the line is full', async () => {
+  const {context, page} = await atNamePrompt();
+  const cdp = await context.newCDPSession(page);
+  const shownAs = () => page.evaluate(() => (window.zubaText().match(/a/g) || []).length);
+  const before = await shownAs();  // the a's of the screen's own text
+  await cdp.send('Input.insertText', {text: 'a'.repeat(260)});
+  await page.waitForFunction(() => window.beeps === 5);  // a line holds 255: five too many
+  assert.equal(await page.inputValue('#typing'), 'a'.repeat(255));
+  await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8});
+  await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8});
+  await cdp.send('Input.insertText', {text: 'b'});
+  await page.waitForFunction(() => window.zubaText().includes('ab'));
+  assert.equal(await page.inputValue('#typing'), 'a'.repeat(254) + 'b');
+  assert.equal(await shownAs(), before + 254, 'the game\'s line: 254 a\'s and the b');
+  assert.equal(await page.evaluate(() => window.beeps), 5, 'the b is the line\'s last character, not refused');
+  await context.close();
+});
+
 test('typographic punctuation is typed in its ASCII form, and a tab in a paste is refused', async () => {
   const typed = [
     ['O’Brien', "O'Brien"], ['“Masa”', '"Masa"'], ['Jean‑Luc', 'Jean-Luc'], ['a–b—c', 'a-b-c'], ['no…', 'no...'],

@@ -101,6 +101,7 @@ var Module = {
     codeBuffer = _malloc(64);
     keyBuffer = _malloc(64);
     refusedKey = _zuba_refused_key();
+    lineCapacity = _zuba_line_capacity();
     textBlinkMs = _zuba_blink_phase_ms();
     cursorBlinkMs = _zuba_cursor_blink_phase_ms();
     takeTheTextMode();

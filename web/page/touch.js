@@ -5,8 +5,10 @@ var typing = document.getElementById('typing');
 var touchKeys = document.getElementById('touch-keys');
 var touchScreen = window.matchMedia('(pointer: coarse)').matches;
 // The game's typed line as the field gave it: what the field typed, less
-// what the game refused. The field holds the same after each input.
+// what the game refused (a character its code page lacks, or one more than
+// a line holds). The field holds the same after each input.
 var fieldText = '';
+var lineCapacity = 0;  // the most characters a typed line holds, from the game
 
 // A phone's keyboard types typographic punctuation where a PC keyboard had
 // only ASCII (smart quotes, dashes, the ellipsis): each is typed as the PC
@@ -58,7 +60,7 @@ function onFieldInput(event) {
   for (var i = kept; i < before.length; ++i) press(pcKey('Backspace', 'Backspace', NOTHING_HELD));
   var taken = before.slice(0, kept);
   for (var j = kept; j < after.length; ++j)
-    if (typeCharacter(after[j])) taken.push(after[j]);
+    if (typeCharacter(after[j]) && taken.length < lineCapacity) taken.push(after[j]);
   fieldText = taken.join('');
   if (!event.isComposing) fieldIsTheLine();
 }
@@ -76,8 +78,9 @@ function emptyField() {
 // field and the game's line stay the same.
 function fieldTakesTap(key) {
   if (document.activeElement !== typing) return;
-  if (key === 'Backspace') fieldText = Array.from(fieldText).slice(0, -1).join('');
-  else if (Array.from(key).length === 1) fieldText += key;
+  var line = Array.from(fieldText);
+  if (key === 'Backspace') fieldText = line.slice(0, -1).join('');
+  else if (Array.from(key).length === 1 && line.length < lineCapacity) fieldText += key;
   typing.value = fieldText;
   fieldFollowsKey(key);
 }
