@@ -78,7 +78,7 @@ Family familyOf(const TerminalEnvironment& environment) {
 
 // Terminal.app has 24-bit colour from macOS 26 (Tahoe), the first with a
 // build after Sequoia's 455; before, the 256 colours of its TERM. iTerm2
-// has it from 3.0, and sets COLORTERM too.
+// has it in its versions 3 and later, and sets COLORTERM too.
 constexpr int lastAppleTerminalWithoutDirectColour = 455;
 
 // xterm has direct colour from patch 331, VTE from 0.36; konsole and mlterm

@@ -210,3 +210,51 @@ export async function drawnText(page) {
 export async function waitForDrawn(page, text) {
   await page.waitForFunction(t => window.zubaText().includes(t), text, {timeout: patience});
 }
+
+// A tap on one of the page's touch keys, by the key it types.
+export async function tap(page, key) {
+  await page.tap(`#touch-keys button[data-key="${key}"]`);
+}
+
+// Waits until the page has handled the window's next resize: this listener
+// comes after the page's own.
+export async function resizeTo(page, size) {
+  const resized = page.evaluate(() => new Promise(done => window.addEventListener('resize', done, {once: true})));
+  await page.setViewportSize(size);
+  await resized;
+}
+
+// Counts the beeps the page starts (its oscillators) in window.beeps; run
+// in the page.
+export function countBeeps() {
+  window.beeps = 0;
+  const createOscillator = AudioContext.prototype.createOscillator;
+  AudioContext.prototype.createOscillator = function() {
+    ++window.beeps;
+    return createOscillator.call(this);
+  };
+}
+
+// The browser's input protocol, as a phone's system keyboard reaches the page.
+export async function keyboardOf(page) {
+  const cdp = await page.context().newCDPSession(page);
+  return {
+    // The word so far at each of its letters (the composition), then the word it commits.
+    async compose(word, committed = word) {
+      for (let i = 1; i <= word.length; ++i)
+        await cdp.send('Input.imeSetComposition', {text: word.slice(0, i), selectionStart: i, selectionEnd: i});
+      await cdp.send('Input.insertText', {text: committed});
+    },
+    async composing(text) {
+      await cdp.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+    },
+    async insert(text) {
+      await cdp.send('Input.insertText', {text});
+    },
+    async backspace() {
+      const key = {key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8};
+      await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', ...key});
+      await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+    },
+  };
+}

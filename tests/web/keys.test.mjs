@@ -5,27 +5,22 @@
 // before it has been read.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, pressKey, drawnText, waitForDrawn, waitForText, waitForEnd, reportDelayMs} from './harness.mjs';
+import {siteForTests, pressKey, drawnText, waitForDrawn, waitForText, waitForEnd, reportDelayMs, countBeeps}
+  from './harness.mjs';
 
 const site = siteForTests();
 
-// Counts the beeps the page starts (its oscillators) and the key events
-// that the page kept from the browser: this listener comes after the page's
-// own, so it sees what the page did with each.
-function watchBeepsAndKeys() {
-  window.beeps = 0;
+// Keeps the key events that the page kept from the browser: this listener
+// comes after the page's own, so it sees what the page did with each.
+function watchKeys() {
   window.kept = [];
-  const createOscillator = AudioContext.prototype.createOscillator;
-  AudioContext.prototype.createOscillator = function() {
-    ++window.beeps;
-    return createOscillator.call(this);
-  };
   window.addEventListener('keydown', event => { if (event.defaultPrevented) window.kept.push(event.code); });
 }
 
 async function atNamePrompt() {
   const game = await site.open();
-  await game.page.evaluate(watchBeepsAndKeys);
+  await game.page.evaluate(countBeeps);
+  await game.page.evaluate(watchKeys);
   await pressKey(game.page, 'x');
   await waitForDrawn(game.page, 'your name :');
   return game;

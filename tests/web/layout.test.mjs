@@ -8,7 +8,7 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
-import {siteForTests, shotsDir, pressKey, waitForDrawn} from './harness.mjs';
+import {siteForTests, shotsDir, pressKey, waitForDrawn, resizeTo} from './harness.mjs';
 import {windows, measureLayout} from './windows.mjs';
 import {decodePng} from './png.mjs';
 
@@ -94,14 +94,6 @@ for (const window of windows) {
     }
     await context.close();
   });
-}
-
-// Waits until the page has handled the window's next resize: this listener
-// comes after the page's own.
-async function resizeTo(page, size) {
-  const resized = page.evaluate(() => new Promise(done => window.addEventListener('resize', done, {once: true})));
-  await page.setViewportSize(size);
-  await resized;
 }
 
 test('turning the phone lays the screen out again each way', async () => {

@@ -5,7 +5,8 @@
 // with too few pixels for the PC's.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, waitForDrawn, waitForEnd, drawnText, pressKey} from './harness.mjs';
+import {siteForTests, waitForDrawn, waitForEnd, pressKey, tap, resizeTo, countBeeps, keyboardOf}
+  from './harness.mjs';
 import {measureLayout} from './windows.mjs';
 
 const site = siteForTests();
@@ -13,34 +14,12 @@ const touch = (width, height, deviceScaleFactor) =>
   ({viewport: {width, height}, deviceScaleFactor, isMobile: true, hasTouch: true});
 const phone = touch(390, 844, 3);
 
-async function tap(page, key) {
-  await page.tap(`#touch-keys button[data-key="${key}"]`);
-}
-
-// Waits until the page has handled the window's next resize.
-async function resizeTo(page, size) {
-  const resized = page.evaluate(() => new Promise(done => window.addEventListener('resize', done, {once: true})));
-  await page.setViewportSize(size);
-  await resized;
-}
-
-function countBeeps() {
-  window.beeps = 0;
-  const createOscillator = AudioContext.prototype.createOscillator;
-  AudioContext.prototype.createOscillator = function() {
-    ++window.beeps;
-    return createOscillator.call(this);
-  };
-}
-
-async function atNamePrompt(options = phone) {
-  const game = await site.open({...options, init: countBeeps});
+async function atNamePrompt() {
+  const game = await site.open({...phone, init: countBeeps});
   await tap(game.page, 'Enter');
   await waitForDrawn(game.page, 'your name :');
   return game;
 }
-
-const nameRow = async page => (await drawnText(page)).split('\n')[2].slice('   your name : '.length);
 
 // Waits until the name prompt's row shows `name` typed, and the typing field holds the same.
 async function lineAndFieldAre(page, name) {
@@ -80,37 +59,34 @@ test('a near-square touch window lays the screen across its width, the keys belo
 
 test('the field stays the game\'s line when the game refuses a character', async () => {
   const {context, page} = await atNamePrompt();
-  const cdp = await context.newCDPSession(page);
-  for (const text of ['M', 'Ma', 'Ma€', 'Mae'])
-    await cdp.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
-  await cdp.send('Input.insertText', {text: 'Mae'});
+  const keyboard = await keyboardOf(page);
+  for (const text of ['M', 'Ma', 'Ma€', 'Mae']) await keyboard.composing(text);
+  await keyboard.insert('Mae');
   await lineAndFieldAre(page, 'Mae');
   assert.equal(await page.evaluate(() => window.beeps), 1, 'the € is refused with the beep');
   await tap(page, 'Escape');
   await lineAndFieldAre(page, '');
 
-  await cdp.send('Input.insertText', {text: 'A'});
-  await cdp.send('Input.insertText', {text: '€'});
+  await keyboard.insert('A');
+  await keyboard.insert('€');
   await lineAndFieldAre(page, 'A');
-  await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8});
-  await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8});
+  await keyboard.backspace();
   await lineAndFieldAre(page, '');
-  await cdp.send('Input.insertText', {text: 'B'});
+  await keyboard.insert('B');
   await lineAndFieldAre(page, 'B');
   await context.close();
 });
 
 test('the field stays the game\'s line when the line is full', async () => {
   const {context, page} = await atNamePrompt();
-  const cdp = await context.newCDPSession(page);
+  const keyboard = await keyboardOf(page);
   const shownAs = () => page.evaluate(() => (window.zubaText().match(/a/g) || []).length);
   const before = await shownAs();  // the a's of the screen's own text
-  await cdp.send('Input.insertText', {text: 'a'.repeat(260)});
+  await keyboard.insert('a'.repeat(260));
   await page.waitForFunction(() => window.beeps === 5);  // a line holds 255: five too many
   assert.equal(await page.inputValue('#typing'), 'a'.repeat(255));
-  await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8});
-  await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8});
-  await cdp.send('Input.insertText', {text: 'b'});
+  await keyboard.backspace();
+  await keyboard.insert('b');
   await page.waitForFunction(() => window.zubaText().includes('ab'));
   assert.equal(await page.inputValue('#typing'), 'a'.repeat(254) + 'b');
   assert.equal(await shownAs(), before + 254, 'the game\'s line: 254 a\'s and the b');
@@ -124,15 +100,15 @@ test('typographic punctuation is typed in its ASCII form, and a tab in a paste i
     ['‘x’ „y“', '\'x\' "y"'],
   ];
   const {context, page} = await atNamePrompt();
-  const cdp = await context.newCDPSession(page);
+  const keyboard = await keyboardOf(page);
   for (const [text, line] of typed) {
-    await cdp.send('Input.insertText', {text});
+    await keyboard.insert(text);
     await lineAndFieldAre(page, line);
     await tap(page, 'Escape');
     await lineAndFieldAre(page, '');
   }
   assert.equal(await page.evaluate(() => window.beeps), 0);
-  await cdp.send('Input.insertText', {text: 'a\tb'});
+  await keyboard.insert('a\tb');
   await lineAndFieldAre(page, 'ab');
   assert.equal(await page.evaluate(() => window.beeps), 1, 'the tab is refused with the beep');
   await context.close();

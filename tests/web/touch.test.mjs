@@ -4,7 +4,8 @@
 // at a time, with its own backspace and its corrections.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, waitForDrawn, waitForEnd, recordedScreens, drawnText, closingMs} from './harness.mjs';
+import {siteForTests, waitForDrawn, waitForEnd, recordedScreens, drawnText, closingMs, tap, countBeeps, keyboardOf}
+  from './harness.mjs';
 import {readFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -13,44 +14,9 @@ const site = siteForTests();
 const golden = join(dirname(fileURLToPath(import.meta.url)), '../golden');
 const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
-async function tap(page, key) {
-  await page.tap(`#touch-keys button[data-key="${key}"]`);
-}
-
-// The browser's input protocol, as the system keyboard reaches the page.
-async function keyboardOf(page) {
-  const cdp = await page.context().newCDPSession(page);
-  return {
-    // The word so far at each of its letters (the composition), then the word it commits.
-    async compose(word, committed = word) {
-      for (let i = 1; i <= word.length; ++i)
-        await cdp.send('Input.imeSetComposition', {text: word.slice(0, i), selectionStart: i, selectionEnd: i});
-      await cdp.send('Input.insertText', {text: committed});
-    },
-    async composing(text) {
-      await cdp.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
-    },
-    async insert(text) {
-      await cdp.send('Input.insertText', {text});
-    },
-    async backspace() {
-      const key = {key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8};
-      await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', ...key});
-      await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
-    },
-  };
-}
-
 async function atNamePrompt() {
   const game = await site.open(phone);
-  await game.page.evaluate(() => {
-    window.beeps = 0;
-    const createOscillator = AudioContext.prototype.createOscillator;
-    AudioContext.prototype.createOscillator = function() {
-      ++window.beeps;
-      return createOscillator.call(this);
-    };
-  });
+  await game.page.evaluate(countBeeps);
   await tap(game.page, 'Enter');  // the title: any key
   await waitForDrawn(game.page, 'your name :');
   assert.equal(await game.page.evaluate(() => document.activeElement.id), 'typing', 'the system keyboard is up');

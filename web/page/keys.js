@@ -61,7 +61,7 @@ function onKeyDown(event) {
   if (editsTheField(event)) return;
   if (typesTypographic(event)) {
     event.preventDefault();
-    Array.from(asTypedOnPc(event.key)).forEach(typeCharacter);
+    Array.from(ASCII_FORMS[event.key]).forEach(typeCharacter);
     return;
   }
   var held = {shiftKey: event.shiftKey, ctrlKey: event.ctrlKey, altKey: event.altKey, metaKey: event.metaKey,
@@ -76,7 +76,7 @@ function onKeyDown(event) {
 // A keyboard layout that types typographic punctuation (a Mac's Option
 // keys): it is typed as the PC would have typed it.
 function typesTypographic(event) {
-  return !event.ctrlKey && !event.metaKey && Array.from(event.key).length === 1 && asTypedOnPc(event.key) !== event.key;
+  return !event.ctrlKey && !event.metaKey && Object.prototype.hasOwnProperty.call(ASCII_FORMS, event.key);
 }
 
 // The mute switch clicked or tapped gives the keys back to the game at once;

@@ -51,18 +51,11 @@ function sidewaysPlace(width, height) {
 // A touch screen is laid out upright where it is taller than wide, and
 // where the screen across the whole width and the keys below it fit the
 // height (a near-square folding phone): a larger screen than beside the keys.
-function laidOutUpright(width, height) {
+function laidOutUpright(width, height, tall) {
+  if (tall) return true;
   document.body.classList.add('upright');
   document.body.classList.remove('sideways');
-  if (heldUpright(width, height)) return true;
   return uprightPlace(width).height + touchKeys.offsetHeight <= height;
-}
-
-// Taller than wide: only then is the player told to turn the phone.
-function heldUpright(width, height) {
-  var tall = touchScreen && height >= width;
-  document.body.classList.toggle('tall', tall);
-  return tall;
 }
 
 function isTablet() {
@@ -84,12 +77,11 @@ function askToTurn(tall) {
 
 // Fewer device pixels than the PC's screen has would drop whole columns of
 // its pixels: then a notice stands in its place.
-function showTooSmall(place, ratio) {
+function showTooSmall(place, ratio, tall) {
   var small = place.width * ratio < SCREEN_WIDTH - 0.01 || place.height * ratio < SCREEN_HEIGHT - 0.01;
   document.body.classList.toggle('too-small', small);
   tooSmall.hidden = !small;
-  var remedy = document.body.classList.contains('tall') ? 'turn the ' + deviceName() + ' on its side.'
-                                                        : 'make the window larger.';
+  var remedy = tall ? 'turn the ' + deviceName() + ' on its side.' : 'make the window larger.';
   tooSmall.textContent = small ? 'This screen has too few pixels to show the PC\'s 720 by 400: ' + remedy : '';
 }
 
@@ -102,7 +94,10 @@ function fit() {
   var height = window.innerHeight;
   var keyboardUp = document.activeElement === typing && width === laidOutFor.width && height < laidOutFor.height;
   if (keyboardUp) return keepTypedLineInView();
-  var upright = touchScreen && laidOutUpright(width, height);
+  // Taller than wide: only then is the player told to turn the phone.
+  var tall = touchScreen && height >= width;
+  document.body.classList.toggle('tall', tall);
+  var upright = touchScreen && laidOutUpright(width, height, tall);
   document.body.classList.toggle('upright', upright);
   document.body.classList.toggle('sideways', touchScreen && !upright);
   var ratio = window.devicePixelRatio || 1;
@@ -113,8 +108,8 @@ function fit() {
   canvas.style.height = place.height + 'px';
   canvas.style.marginLeft = place.left + 'px';
   canvas.style.marginTop = place.top + 'px';
-  showTooSmall(place, ratio);
-  askToTurn(heldUpright(width, height));
+  showTooSmall(place, ratio, tall);
+  askToTurn(tall);
   // The window as the laid out page leaves it: a phone whose page was wider
   // than its window has zoomed out, and a taller window then was no keyboard's.
   laidOutFor = {width: document.documentElement.clientWidth, height: window.innerHeight};

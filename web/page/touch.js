@@ -19,7 +19,7 @@ var ASCII_FORMS = {
   '\u2010': '-', '\u2011': '-', '\u2012': '-', '\u2013': '-', '\u2014': '-', '\u2015': '-', '\u2212': '-',
   '\u2026': '...',
 };
-var TYPOGRAPHIC = /[\u2018\u2019\u201a\u201b\u2032\u201c-\u201f\u2033\u2010-\u2015\u2212\u2026]/g;
+var TYPOGRAPHIC = new RegExp('[' + Object.keys(ASCII_FORMS).join('') + ']', 'g');
 
 function asTypedOnPc(text) {
   return text.normalize('NFC').replace(TYPOGRAPHIC, function(c) { return ASCII_FORMS[c]; });
