@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "console/presenter.hpp"
-#include "console/terminal_io.hpp"
 #include "record/record_presenter.hpp"
+#include "terminal/terminal_io.hpp"
 #include "terminal/terminal_presenter.hpp"
 #include "vt/key_input.hpp"
 
@@ -16,7 +16,7 @@ namespace zuba {
 // are read as a terminal's are: decoded from a terminal, a byte a key from a pipe.
 inline std::unique_ptr<Presenter> presenterFor(TerminalIo& io, const TerminalFeatures& features) {
     switch (io.screenKind()) {
-        case TerminalIo::ScreenKind::Terminal: return std::make_unique<TerminalPresenter>(io, features);
+        case TerminalIo::ScreenKind::Terminal: return terminalPresenter(io, features);
         case TerminalIo::ScreenKind::PlainTerminal:
             return std::make_unique<RecordPresenter>(io, std::make_unique<KeyInput>(io, keyHostOf(features)),
                                                      Marks::LeftOut);

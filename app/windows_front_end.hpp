@@ -2,28 +2,29 @@
 
 #include <memory>
 
-#include "console/key_source.hpp"
 #include "console/presenter.hpp"
-#include "console/terminal_io.hpp"
+#include "frontend/key_source.hpp"
+#include "frontend/key_stream.hpp"
+#include "frontend/screen_io.hpp"
 #include "record/record_presenter.hpp"
 #include "vt/key_input.hpp"
-#include "windows/console_io.hpp"
-#include "windows/console_keys.hpp"
+#include "windows/windows_io.hpp"
+#include "windows/windows_keys.hpp"
 #include "windows/windows_presenter.hpp"
 
 namespace zuba {
 
 // On Windows: the game in the console where the screen is one, else the
-// plain record, written to the pipe or file of `streams`; the keys from the
-// console's key records, or a byte a key from the pipe or file of `streams`.
-inline std::unique_ptr<Presenter> presenterFor(ConsoleIo& console, TerminalIo& streams) {
+// plain record, written to the pipe or file `record`; the keys from the
+// console's key records, or a byte a key from the pipe or file `keyBytes`.
+inline std::unique_ptr<Presenter> presenterFor(WindowsIo& windows, KeyStream& keyBytes, ScreenIo& record) {
     std::unique_ptr<KeySource> keys;
-    if (console.keysFromConsole())
-        keys = std::make_unique<ConsoleKeys>(console);
+    if (windows.keysFromKeyboard())
+        keys = std::make_unique<WindowsKeys>(windows);
     else
-        keys = std::make_unique<KeyInput>(streams, KeyDecoder::Host::AnyTerminal);
-    if (console.screenIsConsole()) return std::make_unique<WindowsPresenter>(console, std::move(keys));
-    return std::make_unique<RecordPresenter>(streams, std::move(keys), Marks::Kept);
+        keys = std::make_unique<KeyInput>(keyBytes, KeyDecoder::Host::AnyTerminal);
+    if (windows.screenIsWindow()) return windowsPresenter(windows, std::move(keys));
+    return std::make_unique<RecordPresenter>(record, std::move(keys), Marks::Kept);
 }
 
 }  // namespace zuba

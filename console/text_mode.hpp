@@ -27,9 +27,14 @@ inline constexpr Micros blinkPhaseMicroseconds = 229'000;
 // The cursor blinks every 8 frames, twice as fast.
 inline constexpr Micros cursorBlinkPhaseMicroseconds = blinkPhaseMicroseconds / 2;
 
+// Which half of the blink shows: blinking text as it is, or blanked.
+enum class BlinkPhase : std::uint8_t { Shown, Hidden };
+
 // Every blinking cell is shown and hidden at once, in step with the clock: a
 // front end whose screen cannot blink by itself draws the two halves at these times.
-constexpr bool blinkShownAt(Micros now) { return now / blinkPhaseMicroseconds % 2 == 0; }
+constexpr BlinkPhase blinkPhaseAt(Micros now) {
+    return now / blinkPhaseMicroseconds % 2 == 0 ? BlinkPhase::Shown : BlinkPhase::Hidden;
+}
 constexpr Micros nextBlinkTurn(Micros now) { return (now / blinkPhaseMicroseconds + 1) * blinkPhaseMicroseconds; }
 
 // Code 0, the blank and code 255 (the no-break space) light no pixel of

@@ -4,7 +4,7 @@
 
 namespace zuba {
 
-RecordPresenter::RecordPresenter(TerminalIo& io, std::unique_ptr<KeySource> keys, Marks marks)
+RecordPresenter::RecordPresenter(ScreenIo& io, std::unique_ptr<KeySource> keys, Marks marks)
     : io_(io), keys_(std::move(keys)), marks_(marks) {
     output_.reserve(std::size_t{4} * 1024);
     lastSnapshot_.reserve(std::size_t{4} * 1024);

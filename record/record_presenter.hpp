@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "console/key_source.hpp"
 #include "console/presenter.hpp"
-#include "console/terminal_io.hpp"
+#include "frontend/key_source.hpp"
+#include "frontend/screen_io.hpp"
 #include "record/snapshot.hpp"
 
 namespace zuba {
@@ -16,11 +16,11 @@ namespace zuba {
 // whenever it differs from the one before. A file or a pipe gets the
 // snapshots with their marks of colour and cursor, a terminal as plain
 // text. Pauses take no time and a failure report waits for no key. The
-// record is written to the terminal-I/O seam's screen; its keys come from
+// record is written to the screen's I/O; its keys come from
 // the source it is given.
 class RecordPresenter final : public Presenter {
 public:
-    RecordPresenter(TerminalIo& io, std::unique_ptr<KeySource> keys, Marks marks);
+    RecordPresenter(ScreenIo& io, std::unique_ptr<KeySource> keys, Marks marks);
 
     bool present(const Screen& screen, CursorLook cursor, Moment moment) override;
     void beep() override {}
@@ -35,7 +35,7 @@ public:
 private:
     void writeSnapshot(const Screen& screen, CursorLook cursor);
 
-    TerminalIo& io_;
+    ScreenIo& io_;
     std::unique_ptr<KeySource> keys_;
     Marks marks_;
     std::string output_;        // the snapshot being put together, reused

@@ -2,7 +2,7 @@
 
 #include <termios.h>
 
-#include "console/terminal_io.hpp"
+#include "terminal/terminal_io.hpp"
 #include "vt/terminal_features.hpp"
 
 namespace zuba {

@@ -9,7 +9,7 @@ KeyDecoder::Host keyHostOf(const TerminalFeatures& features) {
                                                                      : KeyDecoder::Host::AnyTerminal;
 }
 
-KeyInput::KeyInput(TerminalIo& io, KeyDecoder::Host host)
+KeyInput::KeyInput(KeyStream& io, KeyDecoder::Host host)
     : io_(io), fromTerminal_(io.keysFromTerminal()), decoder_(host) {}
 
 // A terminal that is gone ends the run as quietly as a request to end.
@@ -17,7 +17,7 @@ Wake KeyInput::await(KeyQueue& keys, std::optional<Micros> wakeBy) {
     std::optional<Micros> deadline = wakeBy;
     if (fromTerminal_)
         if (const auto due = decoder_.deadline()) deadline = std::min(deadline.value_or(*due), *due);
-    const TerminalIo::ReadResult result = io_.read(buffer_, deadline);
+    const KeyStream::ReadResult result = io_.read(buffer_, deadline);
     if (result.wake == Wake::EndOfInput && fromTerminal_) return Wake::Stop;
     if (result.wake != Wake::Ready) return result.wake;
     if (result.count > 0)
@@ -31,7 +31,7 @@ Wake KeyInput::await(KeyQueue& keys, std::optional<Micros> wakeBy) {
 // while it is read stays for later.
 void KeyInput::discardWaiting() {
     for (std::size_t left = io_.waitingBytes(); left > 0;) {
-        const TerminalIo::ReadResult result = io_.read({buffer_.data(), std::min(left, buffer_.size())}, io_.now());
+        const KeyStream::ReadResult result = io_.read({buffer_.data(), std::min(left, buffer_.size())}, io_.now());
         if (result.wake != Wake::Ready || result.count == 0) return;
         skip({buffer_.data(), result.count});
         left -= std::min(left, result.count);
@@ -40,7 +40,7 @@ void KeyInput::discardWaiting() {
 
 void KeyInput::awaitReplies(Micros deadline) {
     while (!decoder_.replies().attributes && io_.now() < deadline) {
-        const TerminalIo::ReadResult result = io_.read(buffer_, deadline);
+        const KeyStream::ReadResult result = io_.read(buffer_, deadline);
         if (result.wake != Wake::Ready || result.count == 0) return;
         skip({buffer_.data(), result.count});
     }

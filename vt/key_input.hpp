@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "console/key_queue.hpp"
-#include "console/key_source.hpp"
-#include "console/terminal_io.hpp"
+#include "frontend/key_source.hpp"
+#include "frontend/key_stream.hpp"
 #include "vt/key_decoder.hpp"
 #include "vt/terminal_features.hpp"
 
@@ -21,7 +21,7 @@ KeyDecoder::Host keyHostOf(const TerminalFeatures& features);
 
 class KeyInput final : public KeySource {
 public:
-    KeyInput(TerminalIo& io, KeyDecoder::Host host);
+    KeyInput(KeyStream& io, KeyDecoder::Host host);
 
     // Whether the keys come from a terminal, which can also answer queries.
     bool fromTerminal() const { return fromTerminal_; }
@@ -45,7 +45,7 @@ private:
     void take(std::span<const std::uint8_t> bytes, KeyQueue& keys);
     void skip(std::span<const std::uint8_t> bytes);
 
-    TerminalIo& io_;
+    KeyStream& io_;
     bool fromTerminal_;
     KeyDecoder decoder_;
     std::array<std::uint8_t, 4096> buffer_{};

@@ -4,7 +4,7 @@
 
 #include "console/cp437.hpp"
 #include "console/palette.hpp"
-#include "console/small_screen_notice.hpp"
+#include "frontend/small_screen_notice.hpp"
 
 namespace zuba {
 
@@ -102,7 +102,8 @@ void Renderer::composeWanted(CursorLook cursor) {
         for (Screen::Row& row : wanted_)
             for (Cell& cell : row)
                 if (blinks(cell.colour))
-                    cell = Cell{blinkShown_ ? cell.character : std::uint8_t{' '}, textColourOf(cell.colour)};
+                    cell = Cell{blinkPhase_ == BlinkPhase::Shown ? cell.character : std::uint8_t{' '},
+                                textColourOf(cell.colour)};
     const bool drawn = features_.cursor == TerminalFeatures::Cursor::InCell;
     if (cursor.shape == CursorLook::Shape::Hidden || (!drawn && !features_.cursorTakesItsCellsColour)) return;
     Cell& cell = wanted_[cursor.row - 1][std::min(cursor.column, screenColumns) - 1];
@@ -428,7 +429,7 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
 // that the game drew goes, as the terminal's own shows; the rows below the
 // text are erased after SGR 0, in the terminal's own colours.
 void Renderer::leave(CursorLook place, std::string& out) {
-    blinkShown_ = true;
+    blinkPhase_ = BlinkPhase::Shown;
     if (pictureKnown_) {
         composeWanted(CursorLook{});
         drawDiff(shown_, wanted_, out);

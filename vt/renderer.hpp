@@ -8,7 +8,6 @@
 
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
-#include "console/terminal_io.hpp"
 #include "console/text_mode.hpp"
 #include "vt/control_sequences.hpp"
 #include "vt/reported_colour.hpp"
@@ -64,7 +63,7 @@ public:
     // Where the game blinks: the next frame draws the blinking cells as
     // their text (shown) or as blanks (hidden), and sends nothing else for a
     // change of phase alone.
-    void setBlinkPhase(bool shown) { blinkShown_ = shown; }
+    void setBlinkPhase(BlinkPhase phase) { blinkPhase_ = phase; }
 
 private:
     using Picture = std::array<Screen::Row, screenRows>;
@@ -110,7 +109,7 @@ private:
     int noticeRows_ = 0;        // the rows the notice takes
     TerminalModes modes_;
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;  // the terminal's cursor: hidden, or shown in this shape
-    bool blinkShown_ = true;                               // the blink's phase, where the game blinks
+    BlinkPhase blinkPhase_ = BlinkPhase::Shown;            // the blink's phase, where the game blinks
 };
 
 }  // namespace zuba

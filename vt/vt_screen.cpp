@@ -1,7 +1,7 @@
 #include "vt/vt_screen.hpp"
 
-#include "console/small_screen_notice.hpp"
 #include "console/text_mode.hpp"
+#include "frontend/small_screen_notice.hpp"
 #include "vt/control_sequences.hpp"
 
 namespace zuba {
@@ -12,12 +12,12 @@ VtScreen::VtScreen(const TerminalFeatures& features, Renderer::Queries queries, 
 }
 
 // The notice is worded once for each size it is shown at.
-void VtScreen::draw(const Screen& screen, CursorLook cursor, TerminalSize size, Micros now, Frame frame,
+void VtScreen::draw(const Screen& screen, CursorLook cursor, TerminalSize size, Micros now, Painter::Frame frame,
                     std::string& out) {
     renderer_.modes().noteSize(size);
-    const bool last = frame == Frame::Last;
+    const bool last = frame == Painter::Frame::Last;
     const bool tooSmall = !fitsTheGame(size);
-    if (renderer_.emulatesBlink()) renderer_.setBlinkPhase(last || blinkShownAt(now));
+    if (renderer_.emulatesBlink()) renderer_.setBlinkPhase(last ? BlinkPhase::Shown : blinkPhaseAt(now));
     blinksCells_ = renderer_.emulatesBlink() && !tooSmall && !last && hasBlinkingCell(screen);
     if (tooSmall) {
         if (!renderer_.showsNotice()) {

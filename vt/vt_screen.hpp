@@ -8,6 +8,7 @@
 #include "console/cursor_look.hpp"
 #include "console/screen.hpp"
 #include "console/wait.hpp"
+#include "frontend/painter.hpp"
 #include "vt/renderer.hpp"
 #include "vt/terminal_features.hpp"
 
@@ -23,13 +24,11 @@ public:
     // `screenName` is what the notice calls the screen: "terminal", "console".
     VtScreen(const TerminalFeatures& features, Renderer::Queries queries, std::string_view screenName);
 
-    // Whether a frame shows the game as it goes on or takes leave of the screen at the end.
-    enum class Frame : std::uint8_t { Ongoing, Last };
-
     // Appends what makes a screen of `size` show `screen` and `cursor` at
     // `now`, or the notice where it is too small; the last frame also gives
     // the screen back as it was, the notice kept where it shows.
-    void draw(const Screen& screen, CursorLook cursor, TerminalSize size, Micros now, Frame frame, std::string& out);
+    void draw(const Screen& screen, CursorLook cursor, TerminalSize size, Micros now, Painter::Frame frame,
+              std::string& out);
     // Appends what gives the screen back while the run stops for a while;
     // the next frame takes it again, drawn afresh.
     void giveBack(CursorLook place, std::string& out);

@@ -43,7 +43,7 @@ struct WindowsStreams::Pipe {
     }
 };
 
-WindowsStreams::WindowsStreams(SystemConsole& system) : system_(system), output_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+WindowsStreams::WindowsStreams(SystemApi& system) : system_(system), output_(GetStdHandle(STD_OUTPUT_HANDLE)) {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     if (input == nullptr || input == INVALID_HANDLE_VALUE || GetConsoleMode(input, &mode)) return;
@@ -53,7 +53,7 @@ WindowsStreams::WindowsStreams(SystemConsole& system) : system_(system), output_
     std::thread([pipe = pipe_] { pipe->readAhead(); }).detach();
 }
 
-TerminalIo::ReadResult WindowsStreams::read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) {
+KeyStream::ReadResult WindowsStreams::read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) {
     if (!pipe_) return {Wake::EndOfInput, 0};
     for (;;) {
         if (system_.stopRequested()) return {Wake::Stop, 0};

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "console/terminal_io.hpp"
-#include "windows/system_console.hpp"
+#include "frontend/key_stream.hpp"
+#include "frontend/screen_io.hpp"
+#include "windows/system_api.hpp"
 
 namespace zuba {
 
@@ -11,12 +12,11 @@ namespace zuba {
 // from a pipe or a file, and the plain record written to one. A pipe is read
 // by a thread of its own, so that waiting for its bytes can be ended by a
 // stop like any other wait: the console's handlers' requests wake it.
-class WindowsStreams final : public TerminalIo {
+class WindowsStreams final : public ScreenIo, public KeyStream {
 public:
-    explicit WindowsStreams(SystemConsole& system);
+    explicit WindowsStreams(SystemApi& system);
 
     bool keysFromTerminal() const override { return false; }
-    ScreenKind screenKind() const override { return ScreenKind::Record; }
     TerminalSize size() override { return {}; }
     std::uint32_t generation() override { return 0; }
     ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override;
@@ -31,7 +31,7 @@ public:
     struct Pipe;
 
 private:
-    SystemConsole& system_;
+    SystemApi& system_;
     std::shared_ptr<Pipe> pipe_;  // shared with its reading thread, which may outlive this
     void* output_ = nullptr;
 };

@@ -185,8 +185,8 @@ std::string shownRow(const testing::VtReplay& vt, int row) {
 // included, and the terminal ends up showing the whole ending.
 TEST(SceneRunner, ClosingSequencePausesSeventyMillisecondsPerFrameOnATerminalAndReadsNoKey) {
     testing::FakeTerminal terminal{testing::FakeTerminal::Keys::FromTerminal, TerminalIo::ScreenKind::Terminal};
-    TerminalPresenter presenter{terminal, {}};
-    Console console{presenter, gameConsole};
+    const std::unique_ptr<Presenter> presenter = terminalPresenter(terminal, {});
+    Console console{*presenter, gameConsole};
     SceneRunner runner{console, gameScenes, firstScene};
     terminal.type("keys pressed meanwhile");
     EXPECT_FALSE(runner.showScene(SceneId::the_end).has_value());

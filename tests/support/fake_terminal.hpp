@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_io.hpp"
+#include "terminal/terminal_io.hpp"
 
 namespace zuba::testing {
 

@@ -9,28 +9,28 @@
 #include "app/windows_front_end.hpp"
 #include "console/console.hpp"
 #include "engine/scene_runner.hpp"
-#include "tests/support/console_walk.hpp"
 #include "tests/support/fake_terminal.hpp"
-#include "tests/support/model_console.hpp"
-#include "windows/windows_console.hpp"
+#include "tests/support/game_walk.hpp"
+#include "tests/support/windows_model.hpp"
+#include "windows/windows_host.hpp"
 
 namespace zuba::testing {
 
 // The game on the model, as the Windows program puts it together: the
 // console taken once the model is set up, the keys of a pipe unused.
 struct GameOnModel {
-    ModelConsole model;
+    WindowsModel model;
     FakeTerminal pipe{FakeTerminal::Keys::FromPipe, TerminalIo::ScreenKind::Record};
-    std::optional<WindowsConsole> console;
+    std::optional<WindowsHost> host;
     std::unique_ptr<Presenter> presenter;
     std::optional<Console> game;
 
     GameOnModel() = default;
-    explicit GameOnModel(ModelConsole::Setup setup) : model(setup) {}
+    explicit GameOnModel(WindowsModel::Setup setup) : model(setup) {}
 
     void start() {
-        console.emplace(model);
-        presenter = presenterFor(*console, pipe);
+        host.emplace(model);
+        presenter = presenterFor(*host, pipe, pipe);
         game.emplace(*presenter, gameConsole);
     }
     void press(const std::vector<Press>& keys, std::int64_t fromMillis) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/small_screen_notice.hpp"
+#include "frontend/small_screen_notice.hpp"
 #include "tests/support/vt_replay.hpp"
 #include "vt/renderer.hpp"
 

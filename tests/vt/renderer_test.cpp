@@ -478,7 +478,7 @@ TEST(Renderer, SendsTheLinuxConsoleOnlyWhatItTakes) {
     screen.setColour(20);
     screen.printLine("GAME OVER");
     r.frame(screen, {CursorLook::Shape::Underline, 2, 1, 20});
-    r.renderer.setBlinkPhase(false);
+    r.renderer.setBlinkPhase(BlinkPhase::Hidden);
     r.frame(screen, {CursorLook::Shape::Block, 2, 1, 20});
     r.leave({CursorLook::Shape::Hidden, 2, 1});
     EXPECT_EQ(r.all.find("\x1b]"), std::string::npos) << visible(r.all);
@@ -566,7 +566,7 @@ TEST(Renderer, WhereTheGameBlinksAPhaseChangeRedrawsOnlyTheBlinkingCells) {
     expectShows(r.vt, screen, r.frame(screen), Blinking::Shown);
     for (const bool shown : {false, true, false}) {
         r.vt.forgetTouches();
-        r.renderer.setBlinkPhase(shown);
+        r.renderer.setBlinkPhase(shown ? BlinkPhase::Shown : BlinkPhase::Hidden);
         const std::string bytes = r.frame(screen);
         expectShows(r.vt, screen, bytes, shown ? Blinking::Shown : Blinking::Hidden);
         for (int row = 1; row <= screenRows; ++row)
@@ -592,7 +592,7 @@ TEST(Renderer, WhereTheTerminalBlinksThePhaseChangesNothing) {
     const Screen screen = gameOverScreen();
     r.frame(screen);
     EXPECT_EQ(r.vt.at(2, 4).colour, 20) << "blinking red, by SGR 5";
-    r.renderer.setBlinkPhase(false);
+    r.renderer.setBlinkPhase(BlinkPhase::Hidden);
     EXPECT_EQ(r.frame(screen), "");
 }
 
@@ -600,7 +600,7 @@ TEST(Renderer, TheEndLeavesBlinkingTextShown) {
     Rendering r({.blink = Blink::Emulated});
     const Screen screen = gameOverScreen();
     r.frame(screen);
-    r.renderer.setBlinkPhase(false);
+    r.renderer.setBlinkPhase(BlinkPhase::Hidden);
     r.frame(screen);
     ASSERT_EQ(r.vt.at(2, 4).character, ' ');
     r.leave({CursorLook::Shape::Hidden, 3, 1});
@@ -660,7 +660,7 @@ TEST_P(RendererOn, ReplayGivesTheModelOverManyRandomChanges) {
                 }
             }
         }
-        r.renderer.setBlinkPhase(blinkShown);
+        r.renderer.setBlinkPhase(blinkShown ? BlinkPhase::Shown : BlinkPhase::Hidden);
         const std::string bytes = r.frame(screen, cursor);
         const Blinking blinking = !r.renderer.emulatesBlink() ? Blinking::BySgr5
                                   : blinkShown                ? Blinking::Shown

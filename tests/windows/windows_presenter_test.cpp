@@ -9,32 +9,36 @@
 #include "app/windows_front_end.hpp"
 #include "console/console.hpp"
 #include "console/text_mode.hpp"
-#include "tests/support/fake_console.hpp"
 #include "tests/support/fake_terminal.hpp"
+#include "tests/support/fake_windows.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/vt_replay.hpp"
+#include "windows/cell_painter.hpp"
 
 namespace zuba {
 namespace {
 
-using testing::FakeConsole;
+using testing::FakeWindows;
 using testing::pressedKey;
 using testing::typed;
 
 // The game's console on a fake Windows console, chosen as the program's
 // entry chooses it.
-struct ConsoleOn {
-    FakeConsole windows;
+struct WindowsOn {
+    FakeWindows windows;
     testing::FakeTerminal pipe{testing::FakeTerminal::Keys::FromPipe, TerminalIo::ScreenKind::Record};
     std::unique_ptr<Presenter> presenter;
     std::unique_ptr<Console> console;
 
-    explicit ConsoleOn(ConsoleIo::Drawing drawing = ConsoleIo::Drawing::Cells,
-                       FakeConsole::Keys keys = FakeConsole::Keys::FromConsole)
-        : windows(drawing, keys) {
-        presenter = presenterFor(windows, pipe);
+    explicit WindowsOn(WindowsIo::Drawing drawing = WindowsIo::Drawing::Cells,
+                       FakeWindows::Keys keys = FakeWindows::Keys::FromKeyboard,
+                       FakeWindows::Window window = FakeWindows::Window::Shared)
+        : windows(drawing, keys, window) {
+        presenter = presenterFor(windows, pipe, pipe);
         console = std::make_unique<Console>(*presenter, gameConsole);
     }
+    explicit WindowsOn(FakeWindows::Window window)
+        : WindowsOn(WindowsIo::Drawing::Cells, FakeWindows::Keys::FromKeyboard, window) {}
 };
 
 // Runs `step` until the run ends, as a scene's operation would end it.
@@ -53,7 +57,7 @@ std::u16string u16(std::string_view ascii) { return {ascii.begin(), ascii.end()}
 KeyRecord ctrlC() { return pressedKey('C', controlKey::leftCtrl, 3); }
 
 TEST(WindowsCells, TheFirstFrameWritesEveryRowThenOnlyWhatChanged) {
-    ConsoleOn on;
+    WindowsOn on;
     on.console->setColor(1);
     on.console->locate(5, 3);
     on.console->printLine("This is ZUBA");
@@ -63,7 +67,7 @@ TEST(WindowsCells, TheFirstFrameWritesEveryRowThenOnlyWhatChanged) {
     EXPECT_EQ(on.windows.writes().size(), 25U) << "the console's picture was unknown";
     EXPECT_EQ(on.windows.rowText(5), u16("  This is ZUBA"));
     EXPECT_EQ(on.windows.cell(5, 3).attributes, 1) << "the PC's blue, colour 1, on black";
-    EXPECT_EQ(on.windows.cell(1, 1), (ConsoleCell{u' ', 7}));
+    EXPECT_EQ(on.windows.cell(1, 1), (WindowsCell{u' ', 7}));
 
     on.windows.forgetWrites();
     on.console->setColor(14);
@@ -83,7 +87,7 @@ TEST(WindowsCells, TheFirstFrameWritesEveryRowThenOnlyWhatChanged) {
 }
 
 TEST(WindowsCells, TheCodePage437GlyphsAreWrittenAsUnicode) {
-    ConsoleOn on;
+    WindowsOn on;
     on.console->printLine("\x84\xc9\xcd\x01");
     on.windows.press(typed(u'x'));
     on.console->pollKey();
@@ -91,7 +95,7 @@ TEST(WindowsCells, TheCodePage437GlyphsAreWrittenAsUnicode) {
 }
 
 TEST(WindowsCells, TheCursorIsAnUnderlineOrHalfTheCellAndHiddenAtAMenu) {
-    ConsoleOn on;
+    WindowsOn on;
     on.windows.press(typed(u'x'));
     on.console->pollKey();
     EXPECT_FALSE(on.windows.cursor().visible);
@@ -103,21 +107,22 @@ TEST(WindowsCells, TheCursorIsAnUnderlineOrHalfTheCellAndHiddenAtAMenu) {
     bool sawUnderline = false, sawHalf = false;
     // The cursor as it stands at each key the line waits for.
     struct Watch final : KeySource {
-        FakeConsole& windows;
-        ConsoleKeys keys{windows};
+        FakeWindows& windows;
+        WindowsKeys keys{windows};
         bool& underline;
         bool& half;
-        Watch(FakeConsole& w, bool& u, bool& h) : windows(w), underline(u), half(h) {}
+        Watch(FakeWindows& w, bool& u, bool& h) : windows(w), underline(u), half(h) {}
         Wake await(KeyQueue& queue, std::optional<Micros> wakeBy) override {
-            const ConsoleCursor c = windows.cursor();
+            const WindowsCursor c = windows.cursor();
             if (c.visible && c.size == underlineCursorSize) underline = c.row == 3 && c.column >= 8;
             if (c.visible && c.size == halfCellCursorSize) half = true;
             return keys.await(queue, wakeBy);
         }
         void discardWaiting() override { keys.discardWaiting(); }
     };
-    WindowsPresenter watched(on.windows, std::make_unique<Watch>(on.windows, sawUnderline, sawHalf));
-    Console console(watched, gameConsole);
+    const std::unique_ptr<Presenter> watched =
+        windowsPresenter(on.windows, std::make_unique<Watch>(on.windows, sawUnderline, sawHalf));
+    Console console(*watched, gameConsole);
     console.locate(3, 1);
     EXPECT_EQ(console.inputLine("name : "), "a");
     EXPECT_TRUE(sawUnderline) << "overwrite mode: an underline after the prompt";
@@ -125,7 +130,7 @@ TEST(WindowsCells, TheCursorIsAnUnderlineOrHalfTheCellAndHiddenAtAMenu) {
 }
 
 TEST(WindowsCells, BlinkingTextBlinksAtThePcsRateOnlyWhileItShows) {
-    ConsoleOn on;
+    WindowsOn on;
     on.console->setColor(16 + 2);
     on.console->printLine("blink");
     on.windows.press(typed(u'x'), 300);
@@ -144,7 +149,7 @@ TEST(WindowsCells, BlinkingTextBlinksAtThePcsRateOnlyWhileItShows) {
 }
 
 TEST(WindowsCells, BlinkingTextShowsAtTheEnd) {
-    ConsoleOn on;
+    WindowsOn on;
     on.console->setColor(16 + 4);
     on.console->printLine("red");
     on.windows.press(typed(u'x'), 300);
@@ -155,7 +160,7 @@ TEST(WindowsCells, BlinkingTextShowsAtTheEnd) {
 }
 
 TEST(WindowsCells, ARefusedKeyInATypedLineBeeps) {
-    ConsoleOn on;
+    WindowsOn on;
     on.windows.press(typed(u'\u20ac'));  // the euro: code page 437 lacks it
     on.windows.press(typed(u'\r', virtualKey::enter), 10);
     EXPECT_EQ(on.console->inputLine("? "), "");
@@ -163,7 +168,7 @@ TEST(WindowsCells, ARefusedKeyInATypedLineBeeps) {
 }
 
 TEST(WindowsVt, DrawsThePcsExactColoursAndAsksTheConsoleNothing) {
-    ConsoleOn on(ConsoleIo::Drawing::Vt);
+    WindowsOn on(WindowsIo::Drawing::Vt);
     on.console->setColor(1);
     on.console->locate(5, 3);
     on.console->printLine("This is ZUBA");
@@ -188,7 +193,7 @@ TEST(WindowsVt, DrawsThePcsExactColoursAndAsksTheConsoleNothing) {
 }
 
 TEST(WindowsVt, BlinkingTextIsBlinkedByTheGameAndTheEndGivesTheModesBack) {
-    ConsoleOn on(ConsoleIo::Drawing::Vt);
+    WindowsOn on(WindowsIo::Drawing::Vt);
     on.console->setColor(16 + 2);
     on.console->printLine("blink");
     on.windows.press(typed(u'x'), 300);
@@ -206,8 +211,7 @@ TEST(WindowsVt, BlinkingTextIsBlinkedByTheGameAndTheEndGivesTheModesBack) {
 }
 
 TEST(WindowsClose, ClosingTheWindowEndsAWaitAsAStopDoesAndGivesTheConsoleBack) {
-    ConsoleOn on;
-    on.windows.setOwnsWindow(true);
+    WindowsOn on(FakeWindows::Window::Own);
     on.windows.closeWindow(1000);
     on.windows.press(typed(u'x'), 2000);
     EXPECT_TRUE(runEnds([&] { on.console->pollKey(); }));
@@ -216,7 +220,7 @@ TEST(WindowsClose, ClosingTheWindowEndsAWaitAsAStopDoesAndGivesTheConsoleBack) {
 }
 
 TEST(WindowsClose, ClosingTheWindowEndsAPauseToo) {
-    ConsoleOn on;
+    WindowsOn on;
     on.windows.closeWindow(50);
     EXPECT_TRUE(runEnds([&] { on.console->pause(100'000); }));
     EXPECT_TRUE(on.windows.restored());
@@ -224,8 +228,7 @@ TEST(WindowsClose, ClosingTheWindowEndsAPauseToo) {
 }
 
 TEST(WindowsOwnWindow, TheLastScreenStaysUntilAKeyIsPressed) {
-    ConsoleOn on;
-    on.windows.setOwnsWindow(true);
+    WindowsOn on(FakeWindows::Window::Own);
     on.windows.press(typed(u'a'));  // pressed before the end: it does not close the window
     on.windows.press(typed(u'b'), 5000);
     on.windows.press(typed(u'c'), 6000);
@@ -238,8 +241,7 @@ TEST(WindowsOwnWindow, TheLastScreenStaysUntilAKeyIsPressed) {
 }
 
 TEST(WindowsOwnWindow, AScreenDrawnAfterTheLastKeyIsShownUntilTheNextOne) {
-    ConsoleOn on;
-    on.windows.setOwnsWindow(true);
+    WindowsOn on(FakeWindows::Window::Own);
     on.windows.press(typed(u'e'));
     on.windows.press(typed(u'x'), 5000);
     EXPECT_EQ(on.console->pollKey(), "e");
@@ -250,7 +252,7 @@ TEST(WindowsOwnWindow, AScreenDrawnAfterTheLastKeyIsShownUntilTheNextOne) {
 }
 
 TEST(WindowsOwnWindow, AConsoleOfOthersIsGivenBackAtOnce) {
-    ConsoleOn on;
+    WindowsOn on;
     on.windows.press(typed(u'b'), 5000);
     EXPECT_TRUE(runEnds([&] { on.console->endProgram(); }));
     EXPECT_TRUE(on.windows.restored());
@@ -258,8 +260,7 @@ TEST(WindowsOwnWindow, AConsoleOfOthersIsGivenBackAtOnce) {
 }
 
 TEST(WindowsOwnWindow, AfterTheReportsKeyNoOtherIsAwaited) {
-    ConsoleOn on;
-    on.windows.setOwnsWindow(true);
+    WindowsOn on(FakeWindows::Window::Own);
     on.windows.press(ctrlC());
     on.windows.press(typed(u'x'), 1000);  // the report's key
     on.windows.press(typed(u'y'), 2000);
@@ -269,7 +270,7 @@ TEST(WindowsOwnWindow, AfterTheReportsKeyNoOtherIsAwaited) {
 }
 
 TEST(WindowsBreak, CtrlBreakBreaksATypedLineAndIsNoKeyAtAMenu) {
-    ConsoleOn on;
+    WindowsOn on;
     on.windows.press(pressedKey(virtualKey::cancel, controlKey::leftCtrl | controlKey::enhanced));
     on.windows.press(typed(u'1'));
     EXPECT_EQ(on.console->pollKey(), "1");
@@ -281,7 +282,7 @@ TEST(WindowsBreak, CtrlBreakBreaksATypedLineAndIsNoKeyAtAMenu) {
 }
 
 TEST(WindowsSmall, AConsoleTooSmallShowsTheNoticeAndKeepsTheKeysUntilItGrows) {
-    ConsoleOn on;
+    WindowsOn on;
     on.windows.resize({24, 80});
     on.windows.press(typed(u'3'), 100);
     on.windows.press(typed(u'4'), 200);
@@ -296,14 +297,13 @@ TEST(WindowsSmall, AConsoleTooSmallShowsTheNoticeAndKeepsTheKeysUntilItGrows) {
 }
 
 TEST(WindowsSmall, TheNoticeTellsTheSizeAndWhatIsMissing) {
-    EXPECT_EQ(WindowsPresenter::noticeFor({24, 80}),
+    EXPECT_EQ(CellPainter::noticeFor({24, 80}),
               "The game needs a console of at least 80 columns and 25 rows.\n"
               "This one has 80 columns and 24 rows: it needs one row more.\nCtrl-C ends the game.");
-    EXPECT_EQ(WindowsPresenter::noticeFor({20, 79}),
+    EXPECT_EQ(CellPainter::noticeFor({20, 79}),
               "The game needs a console of at least 80 columns and 25 rows.\n"
               "This one has 79 columns and 20 rows: it needs one column and 5 rows more.\nCtrl-C ends the game.");
-    ConsoleOn on;
-    on.windows.setOwnsWindow(true);
+    WindowsOn on(FakeWindows::Window::Own);
     on.windows.resize({20, 40});
     on.windows.press(typed(u'x'), 10);
     on.windows.press(ctrlC(), 20);
@@ -321,7 +321,7 @@ TEST(WindowsSmall, TheNoticeTellsTheSizeAndWhatIsMissing) {
 }
 
 TEST(WindowsLarge, ALargerConsoleShowsTheGameAtItsTopLeft) {
-    ConsoleOn on;
+    WindowsOn on;
     on.windows.resize({30, 120});
     on.console->printLine("home");
     on.windows.press(typed(u'1'));
@@ -330,7 +330,7 @@ TEST(WindowsLarge, ALargerConsoleShowsTheGameAtItsTopLeft) {
 }
 
 TEST(WindowsPipe, KeysFromAPipeAreBytesAndTheirEndEndsTheRun) {
-    ConsoleOn on(ConsoleIo::Drawing::Cells, FakeConsole::Keys::FromPipe);
+    WindowsOn on(WindowsIo::Drawing::Cells, FakeWindows::Keys::FromPipe);
     on.pipe.type("1\x03");
     on.pipe.endInputAfterScript();
     EXPECT_EQ(on.console->pollKey(), "1");
@@ -340,7 +340,7 @@ TEST(WindowsPipe, KeysFromAPipeAreBytesAndTheirEndEndsTheRun) {
 }
 
 TEST(WindowsKeys, AHeldKeyRepeatsAsOften) {
-    ConsoleOn on;
+    WindowsOn on;
     KeyRecord held = typed(u'z');
     held.repeatCount = 3;
     on.windows.press(held);

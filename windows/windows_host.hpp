@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "windows/console_api.hpp"
-#include "windows/console_io.hpp"
+#include "windows/windows_api.hpp"
+#include "windows/windows_io.hpp"
 
 namespace zuba {
 
@@ -28,18 +28,18 @@ namespace zuba {
 // into the console's own screen. At every end, a crash included, the
 // console gets back its modes, cursor, colours, window and title: each that
 // the game read at the start, and no other is changed.
-class WindowsConsole final : public ConsoleIo, private ConsoleEvents {
+class WindowsHost final : public WindowsIo, private CrashEvents {
 public:
-    explicit WindowsConsole(ConsoleApi& api);
-    ~WindowsConsole() override;
-    WindowsConsole(const WindowsConsole&) = delete;
-    WindowsConsole& operator=(const WindowsConsole&) = delete;
+    explicit WindowsHost(WindowsApi& api);
+    ~WindowsHost() override;
+    WindowsHost(const WindowsHost&) = delete;
+    WindowsHost& operator=(const WindowsHost&) = delete;
 
     // The first build of Windows 10 whose console takes 24-bit colour.
     static constexpr std::uint32_t firstBuildWithDirectColour = 15063;
 
-    bool keysFromConsole() const override { return keysFromConsole_; }
-    bool screenIsConsole() const override { return outputMode_.has_value(); }
+    bool keysFromKeyboard() const override { return keysFromKeyboard_; }
+    bool screenIsWindow() const override { return outputMode_.has_value(); }
     Drawing drawing() const override { return drawing_; }
     TerminalFeatures::Colours vtColours() const override { return vtColours_; }
     bool ownsWindow() const override { return ownsWindow_; }
@@ -49,9 +49,9 @@ public:
     std::size_t waitingRecords() override { return api_.waitingInput(input_); }
     Micros now() override { return api_.now(); }
     Wake sleepUntil(Micros deadline) override { return api_.sleepUntil(deadline); }
-    bool writeVt(std::string_view bytes) override;
-    bool writeCells(int row, int column, std::span<const ConsoleCell> cells) override;
-    void setCursor(ConsoleCursor cursor) override;
+    bool write(std::string_view bytes) override;
+    bool writeCells(int row, int column, std::span<const WindowsCell> cells) override;
+    void setCursor(WindowsCursor cursor) override;
     void beep() override { api_.write(screen_, u"\a"); }
     void prepareEmergencyRestore(std::string_view bytes) override;
     void restore() override { giveBack(End::Ordinary); }
@@ -66,20 +66,20 @@ private:
     void takeScreen();
     bool interpretsVt();
     void drawOnOwnScreen();
-    void setPcColours(ConsoleHandle screen, ScreenBufferInfo info);
+    void setPcColours(WindowsHandle screen, ScreenBufferInfo info);
     void noticeWindow();
     void giveBack(End end);
     void giveScreenInfoBack();
     void copyLastPicture();
-    bool showsAlready(BufferArea window, std::span<const ConsoleCell> rows);
+    bool showsAlready(BufferArea window, std::span<const WindowsCell> rows);
     std::size_t takeControlKeys(std::span<KeyRecord> records);
 
-    ConsoleApi& api_;
-    ConsoleHandle input_;
-    ConsoleHandle output_;                     // the console's own screen
-    ConsoleHandle screen_;                     // the screen the game draws on: the console's own, or one of the game's
-    ConsoleHandle own_ = ConsoleHandle::None;  // the game's own screen, where it draws cells
-    bool keysFromConsole_ = false;
+    WindowsApi& api_;
+    WindowsHandle input_;
+    WindowsHandle output_;                     // the console's own screen
+    WindowsHandle screen_;                     // the screen the game draws on: the console's own, or one of the game's
+    WindowsHandle own_ = WindowsHandle::None;  // the game's own screen, where it draws cells
+    bool keysFromKeyboard_ = false;
     bool ownsWindow_ = false;
     Drawing drawing_ = Drawing::Cells;
     TerminalFeatures::Colours vtColours_ = TerminalFeatures::Colours::TrueColour;
@@ -97,7 +97,7 @@ private:
     std::optional<std::uint32_t> inputMode_;
     std::optional<std::uint32_t> outputMode_;
     std::optional<ScreenBufferInfo> info_;
-    std::optional<ConsoleCursorInfo> cursor_;
+    std::optional<CursorInfo> cursor_;
     std::optional<std::u16string> title_;
     bool screenInfoChanged_ = false;  // the game set a screen's size or colours, which may reach the console's own
 

@@ -8,23 +8,23 @@
 #include "app/game.hpp"
 #include "console/console.hpp"
 #include "engine/scene_runner.hpp"
-#include "tests/support/console_walk.hpp"
 #include "tests/support/game_on_model.hpp"
-#include "tests/support/model_console.hpp"
+#include "tests/support/game_walk.hpp"
+#include "tests/support/windows_model.hpp"
 
 namespace zuba {
 namespace {
 
 using testing::GameOnModel;
-using testing::ModelConsole;
 using testing::nameEntry;
 using testing::Press;
 using testing::typed;
+using testing::WindowsModel;
 
 // The console of Windows 10 and 11 interprets the game's VT: one picture,
 // drawn by difference, relative to the window, the scrollback below the
 // shell's text untouched but for what was on the screen before the game.
-TEST(WindowsConsoleModel, AWalkOfTwoHundredKeysDrawsOnePictureByDifference) {
+TEST(WindowsModel, AWalkOfTwoHundredKeysDrawsOnePictureByDifference) {
     GameOnModel on;
     on.model.printBefore(12);
     on.start();
@@ -50,7 +50,7 @@ TEST(WindowsConsoleModel, AWalkOfTwoHundredKeysDrawsOnePictureByDifference) {
 
 // A blinking screen is drawn again at each turn of the blink: only its
 // blinking cells, never the whole screen, and nothing goes to the scrollback.
-TEST(WindowsConsoleModel, AHundredTurnsOfTheBlinkDrawTheBlinkingCellsAlone) {
+TEST(WindowsModel, AHundredTurnsOfTheBlinkDrawTheBlinkingCellsAlone) {
     GameOnModel on;
     on.model.printBefore(3);
     on.start();
@@ -88,7 +88,7 @@ KeyText awaitKey(Console& game) {
 // A new size of the window is a new picture, drawn once; the window
 // scrolled back and forth by the player is none, and nothing is drawn for
 // it: what comes next is drawn where the game's picture stands.
-TEST(WindowsConsoleModel, AResizeRedrawsOnceAndAScrollRedrawsNothing) {
+TEST(WindowsModel, AResizeRedrawsOnceAndAScrollRedrawsNothing) {
     GameOnModel on;
     on.model.printBefore(40);
     on.start();
@@ -128,7 +128,7 @@ TEST(WindowsConsoleModel, AResizeRedrawsOnceAndAScrollRedrawsNothing) {
 // The console of Windows 10 before build 15063 interprets VT but not 24-bit
 // colour: the game draws in SGR's sixteen, which show the console's colour
 // table, set to the PC's colours for the run and given back at the end.
-TEST(WindowsConsoleModel, ColoursByTheBuildOfWindows) {
+TEST(WindowsModel, ColoursByTheBuildOfWindows) {
     struct Case {
         std::uint32_t build;
         bool directColour;
@@ -136,7 +136,7 @@ TEST(WindowsConsoleModel, ColoursByTheBuildOfWindows) {
     for (const Case c : {Case{10586, false}, Case{14393, false}, Case{15063, true}, Case{22631, true}}) {
         SCOPED_TRACE("build " + std::to_string(c.build));
         GameOnModel on({.build = c.build});
-        const ModelConsole::State before = on.model.state();
+        const WindowsModel::State before = on.model.state();
         on.start();
         on.game->setColor(colour::yellow);
         on.game->printLine("keltainen");
@@ -155,31 +155,31 @@ TEST(WindowsConsoleModel, ColoursByTheBuildOfWindows) {
 
 // Every value that the game changes it read first, and gives back as it
 // read it; where a read failed, it changes that value not at all.
-TEST(WindowsConsoleModel, TheConsoleIsGivenBackAsItWasAlsoWhenAReadFailed) {
-    struct Console {
+TEST(WindowsModel, TheConsoleIsGivenBackAsItWasAlsoWhenAReadFailed) {
+    struct Machine {
         const char* name;
-        ModelConsole::Setup setup;
+        WindowsModel::Setup setup;
     };
-    const Console consoles[] = {
+    const Machine machines[] = {
         {"Windows 11", {}},
         {"Windows 10 before 24-bit colour", {.build = 14393}},
         {"a console without VT, drawn by cells", {.interpretsVt = false}},
         {"a console without VT of its own window", {.interpretsVt = false, .programs = 1}},
     };
-    const std::optional<ModelConsole::Call> failures[] = {std::nullopt,
-                                                          ModelConsole::Call::ScreenInfo,
-                                                          ModelConsole::Call::CursorInfo,
-                                                          ModelConsole::Call::Title,
-                                                          ModelConsole::Call::CreateScreen,
-                                                          ModelConsole::Call::SetScreenInfo};
-    for (const Console& console : consoles) {
-        for (const std::optional<ModelConsole::Call> failure : failures) {
-            SCOPED_TRACE(std::string(console.name) + ", failing call " +
+    const std::optional<WindowsModel::Call> failures[] = {std::nullopt,
+                                                          WindowsModel::Call::ScreenInfo,
+                                                          WindowsModel::Call::CursorInfo,
+                                                          WindowsModel::Call::Title,
+                                                          WindowsModel::Call::CreateScreen,
+                                                          WindowsModel::Call::SetScreenInfo};
+    for (const Machine& machine : machines) {
+        for (const std::optional<WindowsModel::Call> failure : failures) {
+            SCOPED_TRACE(std::string(machine.name) + ", failing call " +
                          (failure ? std::to_string(static_cast<int>(*failure)) : "none"));
-            GameOnModel on(console.setup);
+            GameOnModel on(machine.setup);
             on.model.printBefore(5);
             if (failure) on.model.fail(*failure);
-            const ModelConsole::State before = on.model.state();
+            const WindowsModel::State before = on.model.state();
             on.start();
             std::vector<Press> keys = {typed('x')};
             nameEntry(keys);
@@ -194,15 +194,15 @@ TEST(WindowsConsoleModel, TheConsoleIsGivenBackAsItWasAlsoWhenAReadFailed) {
 
 // Quick edit would make a click hold the game's drawing and swallow the key
 // that ends the selection: it is off for the run, and on again after it.
-TEST(WindowsConsoleModel, QuickEditIsOffForTheRunAndGivenBack) {
+TEST(WindowsModel, QuickEditIsOffForTheRunAndGivenBack) {
     GameOnModel on;
     const std::uint32_t before = on.model.inputModeNow();
-    ASSERT_NE(before & consoleMode::quickEdit, 0U);
+    ASSERT_NE(before & modeFlag::quickEdit, 0U);
     on.start();
     const std::uint32_t during = on.model.inputModeNow();
-    EXPECT_EQ(during & consoleMode::quickEdit, 0U);
-    EXPECT_NE(during & consoleMode::extendedFlags, 0U) << "without which quick edit stays as it was";
-    EXPECT_EQ(during & (consoleMode::processedInput | consoleMode::lineInput | consoleMode::echoInput), 0U);
+    EXPECT_EQ(during & modeFlag::quickEdit, 0U);
+    EXPECT_NE(during & modeFlag::extendedFlags, 0U) << "without which quick edit stays as it was";
+    EXPECT_EQ(during & (modeFlag::processedInput | modeFlag::lineInput | modeFlag::echoInput), 0U);
     on.endTheRun();
     EXPECT_EQ(on.model.inputModeNow(), before);
 }
@@ -210,19 +210,19 @@ TEST(WindowsConsoleModel, QuickEditIsOffForTheRunAndGivenBack) {
 // Drawn by cells on a screen of its own, the game's last picture is written
 // into the console's own screen at the end: once, below the shell's text;
 // and not again where the console shows it there already, as wine's does.
-TEST(WindowsConsoleModel, TheLastPictureIsLeftInTheConsolesScreenOnce) {
+TEST(WindowsModel, TheLastPictureIsLeftInTheConsolesScreenOnce) {
     for (const bool mirrors : {false, true}) {
         SCOPED_TRACE(mirrors ? "a console that draws the game's screen into its own" : "a console of Windows");
         GameOnModel on({.interpretsVt = false, .drawsOwnScreensInItsOwn = mirrors});
         on.model.printBefore(mirrors ? 0 : 5);
         on.start();
-        EXPECT_NE(on.model.activeScreen(), ModelConsole::output) << "a screen of the game's own";
+        EXPECT_NE(on.model.activeScreen(), WindowsModel::output) << "a screen of the game's own";
         std::vector<Press> keys = {typed('x')};
         nameEntry(keys);
         keys.insert(keys.end(), {typed('2'), typed('x'), typed('e')});
         on.press(keys, 0);
         on.play();
-        EXPECT_EQ(on.model.activeScreen(), ModelConsole::output);
+        EXPECT_EQ(on.model.activeScreen(), WindowsModel::output);
         EXPECT_EQ(on.model.rowsHolding(u"SOLOOOOOONGGG"), 1);
         EXPECT_EQ(on.model.rowsHolding(u"C:\\> dir"), mirrors ? 0 : 5) << "the shell's text stays above it";
     }

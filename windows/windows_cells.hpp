@@ -13,23 +13,23 @@ namespace zuba {
 // One cell as a Windows console holds it: a UTF-16 character and the
 // attributes whose low four bits are the colour of the text, numbered as
 // the PC numbers its colours, and whose next four are the background.
-struct ConsoleCell {
+struct WindowsCell {
     char16_t character = u' ';
     std::uint16_t attributes = startColour;
-    friend constexpr bool operator==(ConsoleCell, ConsoleCell) = default;
+    friend constexpr bool operator==(WindowsCell, WindowsCell) = default;
 };
 
-using ConsoleRow = std::array<ConsoleCell, screenColumns>;
-using ConsolePicture = std::array<ConsoleRow, screenRows>;
+using WindowsRow = std::array<WindowsCell, screenColumns>;
+using WindowsPicture = std::array<WindowsRow, screenRows>;
 
 // The console's own cursor: its place (1-based, within the 80 by 25 screen),
 // whether it shows, and how much of the cell it fills, in percent.
-struct ConsoleCursor {
+struct WindowsCursor {
     bool visible = false;
     int row = 1;
     int column = 1;
     int size = 25;
-    friend constexpr bool operator==(ConsoleCursor, ConsoleCursor) = default;
+    friend constexpr bool operator==(WindowsCursor, WindowsCursor) = default;
 };
 
 // The PC's cursor: a thin underline in overwrite mode, the lower half of the
@@ -40,12 +40,12 @@ inline constexpr int halfCellCursorSize = 50;
 // The screen model as console cells, blinking text shown or blanked by the
 // blink's phase, since a console cannot blink text itself; the background is
 // always black.
-void composePicture(const Screen& screen, bool blinkShown, ConsolePicture& out);
+void composePicture(const Screen& screen, BlinkPhase phase, WindowsPicture& out);
 // A text of the console's own in place of the game (the notice of a console
 // too small for it): in light grey, in the rows that a console of `size` shows.
-void composeNotice(std::string_view text, TerminalSize size, ConsolePicture& out);
+void composeNotice(std::string_view text, TerminalSize size, WindowsPicture& out);
 // The console's cursor for the console's cursor look.
-ConsoleCursor consoleCursorOf(CursorLook look);
+WindowsCursor windowsCursorOf(CursorLook look);
 
 // The part of a row that differs between two pictures: columns `first` to
 // `last`, 1-based; none where the row is the same.
@@ -54,6 +54,6 @@ struct RowChange {
     int last = 0;
     bool changed() const { return first != 0; }
 };
-RowChange changeIn(const ConsoleRow& shown, const ConsoleRow& wanted);
+RowChange changeIn(const WindowsRow& shown, const WindowsRow& wanted);
 
 }  // namespace zuba

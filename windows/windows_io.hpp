@@ -4,22 +4,22 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 
-#include "console/terminal_io.hpp"
 #include "console/wait.hpp"
+#include "frontend/screen_io.hpp"
 #include "vt/terminal_features.hpp"
-#include "windows/console_cells.hpp"
 #include "windows/key_record.hpp"
+#include "windows/windows_cells.hpp"
 
 namespace zuba {
 
 // The seam between the game and a Windows console: the few things the
-// Windows front end needs of it. The real console is one side; tests put a
-// fake console in its place. Nothing here ever asks the console a question
-// whose answer would come in as input: a console that is no VT terminal
-// turns such replies into key records.
-class ConsoleIo {
+// Windows front end needs of it besides the screen's I/O, whose bytes are
+// VT sequences and text in UTF-8. The real console is one side; tests put
+// a fake and a model in its place. Nothing here ever asks the console a
+// question whose answer would come in as input: a console that is no VT
+// terminal turns such replies into key records.
+class WindowsIo : public ScreenIo {
 public:
     // How the screen is drawn: by VT sequences, where the console interprets
     // them, or by writing its cells, where it cannot.
@@ -34,12 +34,10 @@ public:
         std::size_t count = 0;
     };
 
-    virtual ~ConsoleIo() = default;
-
     // Whether the keys come from the console's key records; otherwise from a pipe or a file.
-    virtual bool keysFromConsole() const = 0;
+    virtual bool keysFromKeyboard() const = 0;
     // Whether the screen is the console; otherwise a pipe or a file that gets the plain record.
-    virtual bool screenIsConsole() const = 0;
+    virtual bool screenIsWindow() const = 0;
     virtual Drawing drawing() const = 0;
     // Where it draws by VT: the PC's exact colours, or the sixteen of the
     // console's colour table, which is the PC's for the run.
@@ -47,11 +45,6 @@ public:
     // Whether the game is the only program in its console, as when it was
     // started by a double-click: the window closes when the game ends.
     virtual bool ownsWindow() const = 0;
-    // The visible part of the console, in cells.
-    virtual TerminalSize size() = 0;
-    // Changes whenever the console's picture may have been lost (a new size)
-    // and must be drawn afresh.
-    virtual std::uint32_t generation() = 0;
 
     // Waits until key records come, the deadline passes (none: no limit) or
     // the run must end, and reads the key records that are there.
@@ -59,22 +52,14 @@ public:
     // How many input records can be read now without waiting: no more than
     // were there when asked, whatever comes after.
     virtual std::size_t waitingRecords() = 0;
-    virtual Micros now() = 0;
-    // Sleeps until the deadline (Ready), unless the run must end first (Stop).
-    virtual Wake sleepUntil(Micros deadline) = 0;
 
-    // Writes VT sequences and text in UTF-8; false once the console is gone.
-    virtual bool writeVt(std::string_view bytes) = 0;
     // Writes cells into row `row` (1-based) from column `column` on; false once the console is gone.
-    virtual bool writeCells(int row, int column, std::span<const ConsoleCell> cells) = 0;
-    virtual void setCursor(ConsoleCursor cursor) = 0;
+    virtual bool writeCells(int row, int column, std::span<const WindowsCell> cells) = 0;
+    virtual void setCursor(WindowsCursor cursor) = 0;
     virtual void beep() = 0;
-    // What gives a VT console its modes back should the program die before it can end.
-    virtual void prepareEmergencyRestore(std::string_view bytes) = 0;
 
-    // Gives the console back as it was before the run: its screen, modes,
-    // colours, cursor and title.
-    virtual void restore() = 0;
+    // Windows stops no program for a while: nothing asks the run to suspend.
+    void suspend() final {}
 };
 
 }  // namespace zuba

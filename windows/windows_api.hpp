@@ -8,18 +8,18 @@
 #include <string_view>
 
 #include "console/wait.hpp"
-#include "windows/console_cells.hpp"
 #include "windows/key_record.hpp"
+#include "windows/windows_cells.hpp"
 
 namespace zuba {
 
 // The Windows console's calls that the game makes, in the game's own types,
 // so that what the game decides about a console is built and tested on any
-// system. The system's side forwards each to Windows (system_console.cpp);
+// system. The system's side forwards each to Windows (system_api.cpp);
 // tests put a model of the consoles of Windows 10 and 11 in its place.
 
 // A console's input, its screen or a screen buffer of the game's own.
-enum class ConsoleHandle : std::uintptr_t { None = 0 };
+enum class WindowsHandle : std::uintptr_t { None = 0 };
 
 // A cell of a screen buffer, counted from 0, as the console counts them.
 struct BufferPlace {
@@ -52,21 +52,21 @@ struct ScreenBufferInfo {
     friend constexpr bool operator==(const ScreenBufferInfo&, const ScreenBufferInfo&) = default;
 };
 
-struct ConsoleCursorInfo {
+struct CursorInfo {
     int size = 25;  // how much of the cell it fills, in percent
     bool visible = true;
-    friend constexpr bool operator==(ConsoleCursorInfo, ConsoleCursorInfo) = default;
+    friend constexpr bool operator==(CursorInfo, CursorInfo) = default;
 };
 
 // One of the console's input records, as far as the game tells them apart.
-struct ConsoleInput {
+struct InputRecord {
     enum class Kind : std::uint8_t { Key, Resize, Other };
     Kind kind = Kind::Other;
     KeyRecord key;  // where it is a key
 };
 
 // The console's modes that the game sets, as Windows numbers them.
-namespace consoleMode {
+namespace modeFlag {
 inline constexpr std::uint32_t processedInput = 0x0001;
 inline constexpr std::uint32_t lineInput = 0x0002;
 inline constexpr std::uint32_t echoInput = 0x0004;
@@ -76,44 +76,44 @@ inline constexpr std::uint32_t extendedFlags = 0x0080;
 inline constexpr std::uint32_t processedOutput = 0x0001;
 inline constexpr std::uint32_t virtualTerminalProcessing = 0x0004;
 inline constexpr std::uint32_t disableNewlineAutoReturn = 0x0008;
-}  // namespace consoleMode
+}  // namespace modeFlag
 
 // What the system's own handlers ask of the game, on threads of their own.
-class ConsoleEvents {
+class CrashEvents {
 public:
     // The program is crashing: the console is given back at once.
     virtual void giveBackAfterCrash() = 0;
 
 protected:
-    ~ConsoleEvents() = default;
+    ~CrashEvents() = default;
 };
 
-class ConsoleApi {
+class WindowsApi {
 public:
-    virtual ~ConsoleApi() = default;
+    virtual ~WindowsApi() = default;
 
-    virtual ConsoleHandle standardInput() = 0;
-    virtual ConsoleHandle standardOutput() = 0;
+    virtual WindowsHandle standardInput() = 0;
+    virtual WindowsHandle standardOutput() = 0;
     // GetConsoleMode, SetConsoleMode; none where the handle is no console's.
-    virtual std::optional<std::uint32_t> mode(ConsoleHandle handle) = 0;
-    virtual bool setMode(ConsoleHandle handle, std::uint32_t mode) = 0;
+    virtual std::optional<std::uint32_t> mode(WindowsHandle handle) = 0;
+    virtual bool setMode(WindowsHandle handle, std::uint32_t mode) = 0;
     // GetConsoleScreenBufferInfoEx, SetConsoleScreenBufferInfoEx.
-    virtual std::optional<ScreenBufferInfo> screenInfo(ConsoleHandle screen) = 0;
-    virtual bool setScreenInfo(ConsoleHandle screen, const ScreenBufferInfo& info) = 0;
+    virtual std::optional<ScreenBufferInfo> screenInfo(WindowsHandle screen) = 0;
+    virtual bool setScreenInfo(WindowsHandle screen, const ScreenBufferInfo& info) = 0;
     // GetConsoleCursorInfo, SetConsoleCursorInfo, SetConsoleCursorPosition.
-    virtual std::optional<ConsoleCursorInfo> cursorInfo(ConsoleHandle screen) = 0;
-    virtual bool setCursorInfo(ConsoleHandle screen, ConsoleCursorInfo cursor) = 0;
-    virtual bool setCursorPlace(ConsoleHandle screen, BufferPlace place) = 0;
+    virtual std::optional<CursorInfo> cursorInfo(WindowsHandle screen) = 0;
+    virtual bool setCursorInfo(WindowsHandle screen, CursorInfo cursor) = 0;
+    virtual bool setCursorPlace(WindowsHandle screen, BufferPlace place) = 0;
     // WriteConsoleW, all of the text; VT sequences among it are interpreted
     // where the screen's mode asks for it and the console can.
-    virtual bool write(ConsoleHandle screen, std::u16string_view text) = 0;
+    virtual bool write(WindowsHandle screen, std::u16string_view text) = 0;
     // WriteConsoleOutputW, ReadConsoleOutputW: the cells of one area, row after row.
-    virtual bool writeCells(ConsoleHandle screen, std::span<const ConsoleCell> cells, BufferArea area) = 0;
-    virtual bool readCells(ConsoleHandle screen, BufferArea area, std::span<ConsoleCell> cells) = 0;
+    virtual bool writeCells(WindowsHandle screen, std::span<const WindowsCell> cells, BufferArea area) = 0;
+    virtual bool readCells(WindowsHandle screen, BufferArea area, std::span<WindowsCell> cells) = 0;
     // CreateConsoleScreenBuffer, SetConsoleActiveScreenBuffer, CloseHandle.
-    virtual std::optional<ConsoleHandle> createScreen() = 0;
-    virtual bool setActiveScreen(ConsoleHandle screen) = 0;
-    virtual void closeScreen(ConsoleHandle screen) = 0;
+    virtual std::optional<WindowsHandle> createScreen() = 0;
+    virtual bool setActiveScreen(WindowsHandle screen) = 0;
+    virtual void closeScreen(WindowsHandle screen) = 0;
     // GetConsoleTitleW, SetConsoleTitleW.
     virtual std::optional<std::u16string> title() = 0;
     virtual bool setTitle(std::u16string_view title) = 0;
@@ -126,10 +126,10 @@ public:
     // Waits until the input has records, the system's handlers ask something
     // of the run, or the deadline (none: no limit) passes.
     enum class Woken : std::uint8_t { Input, Event, Deadline, Failed };
-    virtual Woken awaitInput(ConsoleHandle input, std::optional<Micros> deadline) = 0;
+    virtual Woken awaitInput(WindowsHandle input, std::optional<Micros> deadline) = 0;
     // ReadConsoleInputW and GetNumberOfConsoleInputEvents; none read where it fails.
-    virtual std::optional<std::size_t> readInput(ConsoleHandle input, std::span<ConsoleInput> records) = 0;
-    virtual std::size_t waitingInput(ConsoleHandle input) = 0;
+    virtual std::optional<std::size_t> readInput(WindowsHandle input, std::span<InputRecord> records) = 0;
+    virtual std::size_t waitingInput(WindowsHandle input) = 0;
     // Sleeps until the deadline (Ready), unless the run must end first (Stop).
     virtual Wake sleepUntil(Micros deadline) = 0;
 
@@ -137,7 +137,7 @@ public:
     // where the game reads the console's keys and else end the run; and
     // the window closing, the user logging off or the system shutting
     // down, which end the run. `events` is told of a crash.
-    virtual void handleEvents(bool keysFromConsole, ConsoleEvents& events) = 0;
+    virtual void handleEvents(bool keysFromKeyboard, CrashEvents& events) = 0;
     // Whether the run must end: a handler has asked it to.
     virtual bool stopRequested() = 0;
     // The Ctrl-C and Ctrl-Break keys that came as control events since this was asked last.

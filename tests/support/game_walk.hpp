@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,10 +84,11 @@ inline std::size_t terminalBytesFor(const std::vector<Press>& keys) {
     for (std::size_t i = 0; i < keys.size(); ++i)
         terminal.type(keys[i].bytes, static_cast<std::int64_t>(i) * keyGapMillis);
     terminal.endInputAfterScript();
-    TerminalPresenter presenter(terminal, {.colours = TerminalFeatures::Colours::TrueColour,
-                                           .blink = TerminalFeatures::Blink::Emulated,
-                                           .window = TerminalFeatures::Window::LeftAlone});
-    Console console(presenter, gameConsole);
+    const std::unique_ptr<Presenter> presenter =
+        terminalPresenter(terminal, {.colours = TerminalFeatures::Colours::TrueColour,
+                                     .blink = TerminalFeatures::Blink::Emulated,
+                                     .window = TerminalFeatures::Window::LeftAlone});
+    Console console(*presenter, gameConsole);
     SceneRunner runner(console, gameScenes, firstScene);
     try {
         runner.run();

@@ -11,12 +11,12 @@
 //   erase_alls                  the ED 2 that the console was sent
 //   blink_bytes_per_turn        a blinking line's cost at each of 100 turns of the blink
 //
-//   zuba_console_model_walk
+//   zuba_windows_model_walk
 #include <cstdio>
 #include <vector>
 
-#include "tests/support/console_walk.hpp"
 #include "tests/support/game_on_model.hpp"
+#include "tests/support/game_walk.hpp"
 
 namespace {
 

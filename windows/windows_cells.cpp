@@ -1,39 +1,39 @@
-#include "windows/console_cells.hpp"
+#include "windows/windows_cells.hpp"
 
 #include <algorithm>
 
 #include "console/cp437.hpp"
-#include "console/small_screen_notice.hpp"
 #include "console/text_mode.hpp"
+#include "frontend/small_screen_notice.hpp"
 
 namespace zuba {
 
 namespace {
 
-ConsoleCell cellOf(Cell cell, bool blinkShown) {
-    const bool hidden = blinks(cell.colour) && !blinkShown;
+WindowsCell cellOf(Cell cell, BlinkPhase phase) {
+    const bool hidden = blinks(cell.colour) && phase == BlinkPhase::Hidden;
     const char32_t glyph = hidden ? U' ' : cp437::unicode[cell.character];
     // Code page 437 has nothing beyond the basic plane: every glyph is one UTF-16 unit.
-    return ConsoleCell{static_cast<char16_t>(glyph), textColourOf(cell.colour)};
+    return WindowsCell{static_cast<char16_t>(glyph), textColourOf(cell.colour)};
 }
 
 }  // namespace
 
-void composePicture(const Screen& screen, bool blinkShown, ConsolePicture& out) {
+void composePicture(const Screen& screen, BlinkPhase phase, WindowsPicture& out) {
     for (int r = 1; r <= screenRows; ++r) {
         const Screen::Row& row = screen.row(r);
-        std::transform(row.begin(), row.end(), out[r - 1].begin(), [&](Cell c) { return cellOf(c, blinkShown); });
+        std::transform(row.begin(), row.end(), out[r - 1].begin(), [&](Cell c) { return cellOf(c, phase); });
     }
 }
 
-void composeNotice(std::string_view text, TerminalSize size, ConsolePicture& out) {
-    for (ConsoleRow& row : out) row.fill(ConsoleCell{u' ', startColour});
+void composeNotice(std::string_view text, TerminalSize size, WindowsPicture& out) {
+    for (WindowsRow& row : out) row.fill(WindowsCell{u' ', startColour});
     forEachNoticeRow(text, size, [&](int row, std::string_view line) {
         for (std::size_t c = 0; c < line.size(); ++c) out[row - 1][c].character = static_cast<char16_t>(line[c]);
     });
 }
 
-ConsoleCursor consoleCursorOf(CursorLook look) {
+WindowsCursor windowsCursorOf(CursorLook look) {
     const int column = std::min(look.column, screenColumns);
     switch (look.shape) {
         case CursorLook::Shape::Hidden: return {false, look.row, column, underlineCursorSize};
@@ -43,7 +43,7 @@ ConsoleCursor consoleCursorOf(CursorLook look) {
     return {};
 }
 
-RowChange changeIn(const ConsoleRow& shown, const ConsoleRow& wanted) {
+RowChange changeIn(const WindowsRow& shown, const WindowsRow& wanted) {
     const auto [firstShown, firstWanted] = std::mismatch(shown.begin(), shown.end(), wanted.begin());
     if (firstShown == shown.end()) return {};
     const auto [lastShown, lastWanted] = std::mismatch(shown.rbegin(), shown.rend(), wanted.rbegin());

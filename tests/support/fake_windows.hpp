@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "windows/console_io.hpp"
+#include "windows/windows_io.hpp"
 
 namespace zuba::testing {
 
@@ -15,14 +15,18 @@ namespace zuba::testing {
 // records arriving at given times, a clock that moves only when the game
 // sleeps or waits for a deadline, the cells and VT bytes written kept for
 // inspection, and the window's size, closing and ownership set by the test.
-class FakeConsole final : public ConsoleIo {
+class FakeWindows final : public WindowsIo {
 public:
     // Where the keys come from: the console's key records, or a pipe.
-    enum class Keys : std::uint8_t { FromConsole, FromPipe };
+    enum class Keys : std::uint8_t { FromKeyboard, FromPipe };
 
-    explicit FakeConsole(Drawing drawing = Drawing::Cells, Keys keys = Keys::FromConsole)
-        : drawing_(drawing), keysFromConsole_(keys == Keys::FromConsole) {
-        for (ConsoleRow& row : cells_) row.fill(ConsoleCell{u'?', 0x4F});  // what was there before the game
+    // Whether the game shares its window with a shell, or is its only program.
+    enum class Window : std::uint8_t { Shared, Own };
+
+    explicit FakeWindows(Drawing drawing = Drawing::Cells, Keys keys = Keys::FromKeyboard,
+                         Window window = Window::Shared)
+        : drawing_(drawing), keysFromKeyboard_(keys == Keys::FromKeyboard), ownsWindow_(window == Window::Own) {
+        for (WindowsRow& row : cells_) row.fill(WindowsCell{u'?', 0x4F});  // what was there before the game
     }
 
     // A key record that comes at `atMillis`; several at one time come in one read.
@@ -30,17 +34,16 @@ public:
     // The window is being closed from `atMillis` on: every wait ends with Stop.
     void closeWindow(std::int64_t atMillis = 0) { closeAt_ = atMillis * 1000; }
     void resize(TerminalSize size, std::int64_t atMillis = 0) { resizes_.push_back({size, atMillis * 1000}); }
-    void setOwnsWindow(bool owns) { ownsWindow_ = owns; }
     void loseScreen() { gone_ = true; }
 
-    const ConsoleCell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+    const WindowsCell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
     std::u16string rowText(int row) const {
         std::u16string text;
-        for (const ConsoleCell& c : cells_[row - 1]) text += c.character;
+        for (const WindowsCell& c : cells_[row - 1]) text += c.character;
         return text.substr(0, text.find_last_not_of(u' ') + 1);
     }
     const std::string& vt() const { return vt_; }
-    const ConsoleCursor& cursor() const { return cursor_; }
+    const WindowsCursor& cursor() const { return cursor_; }
     // The cells written, one entry per writeCells call: row, first column, count.
     struct Write {
         int row;
@@ -58,8 +61,8 @@ public:
     bool inputLeft() const { return !arrivals_.empty(); }
     const std::string& emergencyRestore() const { return emergencyRestore_; }
 
-    bool keysFromConsole() const override { return keysFromConsole_; }
-    bool screenIsConsole() const override { return true; }
+    bool keysFromKeyboard() const override { return keysFromKeyboard_; }
+    bool screenIsWindow() const override { return true; }
     Drawing drawing() const override { return drawing_; }
     TerminalFeatures::Colours vtColours() const override { return TerminalFeatures::Colours::TrueColour; }
     bool ownsWindow() const override { return ownsWindow_; }
@@ -105,18 +108,18 @@ public:
         return closing() ? Wake::Stop : Wake::Ready;
     }
 
-    bool writeVt(std::string_view bytes) override {
+    bool write(std::string_view bytes) override {
         if (gone_) return false;
         vt_ += bytes;
         return true;
     }
-    bool writeCells(int row, int column, std::span<const ConsoleCell> cells) override {
+    bool writeCells(int row, int column, std::span<const WindowsCell> cells) override {
         if (gone_) return false;
         std::copy(cells.begin(), cells.end(), cells_[row - 1].begin() + (column - 1));
         writes_.push_back({row, column, cells.size()});
         return true;
     }
-    void setCursor(ConsoleCursor cursor) override {
+    void setCursor(WindowsCursor cursor) override {
         cursor_ = cursor;
         ++cursorSets_;
     }
@@ -149,17 +152,17 @@ private:
     }
 
     Drawing drawing_;
-    bool keysFromConsole_;
-    bool ownsWindow_ = false;
+    bool keysFromKeyboard_;
+    bool ownsWindow_;
     TerminalSize size_;
     std::uint32_t generation_ = 0;
     std::deque<Arrival> arrivals_;
     std::deque<Resize> resizes_;
     Micros closeAt_ = forever;
-    ConsolePicture cells_{};
+    WindowsPicture cells_{};
     std::string vt_;
     std::vector<Write> writes_;
-    ConsoleCursor cursor_;
+    WindowsCursor cursor_;
     int cursorSets_ = 0;
     int beeps_ = 0;
     bool gone_ = false;

@@ -4,16 +4,16 @@
 #include <optional>
 
 #include "console/key_queue.hpp"
-#include "console/key_source.hpp"
-#include "windows/console_io.hpp"
+#include "frontend/key_source.hpp"
+#include "windows/windows_io.hpp"
 
 namespace zuba {
 
 // The keys of a Windows console: its key records, each turned into a PC key
 // by the PC's key rules, with no detour through escape sequences.
-class ConsoleKeys final : public KeySource {
+class WindowsKeys final : public KeySource {
 public:
-    explicit ConsoleKeys(ConsoleIo& console) : console_(console) {}
+    explicit WindowsKeys(WindowsIo& windows) : windows_(windows) {}
 
     Wake await(KeyQueue& keys, std::optional<Micros> wakeBy) override;
     void discardWaiting() override;
@@ -21,7 +21,7 @@ public:
 private:
     void take(std::size_t count, KeyQueue& keys) const;
 
-    ConsoleIo& console_;
+    WindowsIo& windows_;
     std::array<KeyRecord, 128> records_{};
 };
 

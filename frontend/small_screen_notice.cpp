@@ -1,12 +1,18 @@
-#include "console/small_screen_notice.hpp"
+#include "frontend/small_screen_notice.hpp"
+
+#include <cstdint>
 
 namespace zuba {
 
 namespace {
 
-// "one row" in words, as a person counts what is missing; "2 rows", "80 columns".
-void appendCount(int count, std::string_view thing, bool oneInWords, std::string& out) {
-    if (count == 1 && oneInWords)
+// How a count of one is written: "1 row" as a screen's size, "one row" as a
+// person counts what is missing.
+enum class One : std::uint8_t { AsDigit, InWords };
+
+// "one row", "2 rows", "80 columns".
+void appendCount(int count, std::string_view thing, One one, std::string& out) {
+    if (count == 1 && one == One::InWords)
         out += "one";
     else
         out += std::to_string(count);
@@ -23,13 +29,13 @@ void appendSmallScreenNotice(TerminalSize size, std::string_view screen, std::st
     out += "The game needs a ";
     out += screen;
     out += " of at least 80 columns and 25 rows.\nThis one has ";
-    appendCount(size.columns, "column", false, out);
+    appendCount(size.columns, "column", One::AsDigit, out);
     out += " and ";
-    appendCount(size.rows, "row", false, out);
+    appendCount(size.rows, "row", One::AsDigit, out);
     out += ": it needs ";
-    if (columnsShort > 0) appendCount(columnsShort, "column", true, out);
+    if (columnsShort > 0) appendCount(columnsShort, "column", One::InWords, out);
     if (columnsShort > 0 && rowsShort > 0) out += " and ";
-    if (rowsShort > 0) appendCount(rowsShort, "row", true, out);
+    if (rowsShort > 0) appendCount(rowsShort, "row", One::InWords, out);
     out += " more.\nCtrl-C ends the game.";
 }
 

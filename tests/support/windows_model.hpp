@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/palette.hpp"
-#include "windows/console_api.hpp"
+#include "windows/windows_api.hpp"
 
 namespace zuba::testing {
 
@@ -34,7 +34,7 @@ namespace zuba::testing {
 //     clock that moves only when the program waits;
 //   - any of its reads and writes failing when the test says so.
 // An older console (no VT) draws nothing of an escape sequence but its characters.
-class ModelConsole final : public ConsoleApi {
+class WindowsModel final : public WindowsApi {
 public:
     struct Setup {
         bool interpretsVt = true;     // Windows 10 from build 10586 on
@@ -59,17 +59,17 @@ public:
         TerminalSize windowSize;
         std::uint16_t attributes = 0;
         std::array<std::uint32_t, 16> colourTable{};
-        ConsoleCursorInfo cursor;
+        CursorInfo cursor;
         std::u16string title;
         bool ownScreenShows = true;
         friend bool operator==(const State&, const State&) = default;
     };
 
-    static constexpr ConsoleHandle input = static_cast<ConsoleHandle>(1);
-    static constexpr ConsoleHandle output = static_cast<ConsoleHandle>(2);
+    static constexpr WindowsHandle input = static_cast<WindowsHandle>(1);
+    static constexpr WindowsHandle output = static_cast<WindowsHandle>(2);
 
-    ModelConsole() : ModelConsole(Setup{}) {}
-    explicit ModelConsole(Setup setup) : setup_(setup) {
+    WindowsModel() : WindowsModel(Setup{}) {}
+    explicit WindowsModel(Setup setup) : setup_(setup) {
         Buffer& own = buffers_[output];
         own = Buffer(screenColumns > setup.window.columns ? screenColumns : setup.window.columns, setup.bufferRows);
         own.window = {0, 0, setup.window.columns - 1, setup.window.rows - 1};
@@ -110,7 +110,7 @@ public:
     // and its text.
     int rowsAboveWindow() const { return buffers_.at(output).window.top; }
     std::u16string windowRow(int row) const { return bufferRow(active_, buffers_.at(active_).window.top + row - 1); }
-    std::u16string bufferRow(ConsoleHandle screen, int row) const {
+    std::u16string bufferRow(WindowsHandle screen, int row) const {
         const Buffer& b = buffers_.at(screen);
         std::u16string text;
         for (int c = 0; c < b.columns; ++c) text += b.cell(c, row).character;
@@ -124,11 +124,11 @@ public:
         return found;
     }
     // The cell of the active screen's window, its attributes' text colour and all.
-    const ConsoleCell& windowCell(int row, int column) const {
+    const WindowsCell& windowCell(int row, int column) const {
         const Buffer& b = buffers_.at(active_);
         return b.cell(b.window.left + column - 1, b.window.top + row - 1);
     }
-    ConsoleHandle activeScreen() const { return active_; }
+    WindowsHandle activeScreen() const { return active_; }
     std::uint32_t inputModeNow() { return modes_[input]; }
 
     // What the program sent by VT: its length as UTF-8, the erases of the
@@ -143,32 +143,32 @@ public:
     bool leftInput() const { return !doings_.empty(); }
 
     // The console's calls.
-    ConsoleHandle standardInput() override { return input; }
-    ConsoleHandle standardOutput() override { return output; }
-    std::optional<std::uint32_t> mode(ConsoleHandle handle) override {
+    WindowsHandle standardInput() override { return input; }
+    WindowsHandle standardOutput() override { return output; }
+    std::optional<std::uint32_t> mode(WindowsHandle handle) override {
         if (failing(Call::Mode)) return std::nullopt;
         if (handle == input) return modes_[input];
         if (!buffers_.contains(handle)) return std::nullopt;
         return buffers_[handle].mode;
     }
-    bool setMode(ConsoleHandle handle, std::uint32_t mode) override {
+    bool setMode(WindowsHandle handle, std::uint32_t mode) override {
         if (handle == input) {
             modes_[input] = mode;
             return true;
         }
         if (!buffers_.contains(handle)) return false;
-        if ((mode & consoleMode::virtualTerminalProcessing) && !setup_.interpretsVt) return false;
+        if ((mode & modeFlag::virtualTerminalProcessing) && !setup_.interpretsVt) return false;
         buffers_[handle].mode = mode;
         return true;
     }
-    std::optional<ScreenBufferInfo> screenInfo(ConsoleHandle screen) override {
+    std::optional<ScreenBufferInfo> screenInfo(WindowsHandle screen) override {
         if (failing(Call::ScreenInfo) || !buffers_.contains(screen)) return std::nullopt;
         const Buffer& b = buffers_[screen];
         return ScreenBufferInfo{
             {b.columns, b.rows}, b.cursor, b.attributes, b.window, {b.columns, std::min(b.rows, 50)},
             b.popupAttributes,   false,    b.colourTable};
     }
-    bool setScreenInfo(ConsoleHandle screen, const ScreenBufferInfo& info) override {
+    bool setScreenInfo(WindowsHandle screen, const ScreenBufferInfo& info) override {
         if (failing(Call::SetScreenInfo) || !buffers_.contains(screen)) return false;
         Buffer& b = buffers_[screen];
         if (info.size.column != b.columns || info.size.row != b.rows) b.resize(info.size.column, info.size.row);
@@ -180,16 +180,16 @@ public:
         b.colourTable = info.colourTable;
         return true;
     }
-    std::optional<ConsoleCursorInfo> cursorInfo(ConsoleHandle screen) override {
+    std::optional<CursorInfo> cursorInfo(WindowsHandle screen) override {
         if (failing(Call::CursorInfo) || !buffers_.contains(screen)) return std::nullopt;
         return buffers_[screen].cursorInfo;
     }
-    bool setCursorInfo(ConsoleHandle screen, ConsoleCursorInfo cursor) override {
+    bool setCursorInfo(WindowsHandle screen, CursorInfo cursor) override {
         if (!buffers_.contains(screen)) return false;
         buffers_[screen].cursorInfo = cursor;
         return true;
     }
-    bool setCursorPlace(ConsoleHandle screen, BufferPlace place) override {
+    bool setCursorPlace(WindowsHandle screen, BufferPlace place) override {
         if (!buffers_.contains(screen)) return false;
         Buffer& b = buffers_[screen];
         b.cursor = place;
@@ -200,10 +200,10 @@ public:
         }
         return true;
     }
-    bool write(ConsoleHandle screen, std::u16string_view text) override {
+    bool write(WindowsHandle screen, std::u16string_view text) override {
         if (failing(Call::Write) || !buffers_.contains(screen)) return false;
         Buffer& b = buffers_[screen];
-        const bool vt = (b.mode & consoleMode::virtualTerminalProcessing) != 0;
+        const bool vt = (b.mode & modeFlag::virtualTerminalProcessing) != 0;
         if (vt) {
             const int height = b.window.rows();
             b.window.top = b.virtualTop;
@@ -215,7 +215,7 @@ public:
         }
         return true;
     }
-    bool writeCells(ConsoleHandle screen, std::span<const ConsoleCell> cells, BufferArea area) override {
+    bool writeCells(WindowsHandle screen, std::span<const WindowsCell> cells, BufferArea area) override {
         if (!buffers_.contains(screen)) return false;
         Buffer& b = buffers_[screen];
         Buffer& own = buffers_[output];
@@ -229,7 +229,7 @@ public:
         }
         return true;
     }
-    bool readCells(ConsoleHandle screen, BufferArea area, std::span<ConsoleCell> cells) override {
+    bool readCells(WindowsHandle screen, BufferArea area, std::span<WindowsCell> cells) override {
         if (!buffers_.contains(screen)) return false;
         const Buffer& b = buffers_[screen];
         std::size_t i = 0;
@@ -238,9 +238,9 @@ public:
         return true;
     }
     // A new screen takes the console window's size and the console's colours.
-    std::optional<ConsoleHandle> createScreen() override {
+    std::optional<WindowsHandle> createScreen() override {
         if (failing(Call::CreateScreen)) return std::nullopt;
-        const ConsoleHandle handle = static_cast<ConsoleHandle>(nextHandle_++);
+        const WindowsHandle handle = static_cast<WindowsHandle>(nextHandle_++);
         const Buffer& shown = buffers_[active_];
         Buffer& b = buffers_[handle];
         b = Buffer(shown.window.columns(), shown.window.rows());
@@ -248,12 +248,12 @@ public:
         b.colourTable = shown.colourTable;
         return handle;
     }
-    bool setActiveScreen(ConsoleHandle screen) override {
+    bool setActiveScreen(WindowsHandle screen) override {
         if (!buffers_.contains(screen)) return false;
         active_ = screen;
         return true;
     }
-    void closeScreen(ConsoleHandle screen) override {
+    void closeScreen(WindowsHandle screen) override {
         if (screen != output) buffers_.erase(screen);
     }
     std::optional<std::u16string> title() override {
@@ -268,7 +268,7 @@ public:
     std::uint32_t windowsBuild() override { return setup_.build; }
 
     Micros now() override { return now_; }
-    Woken awaitInput(ConsoleHandle /*input*/, std::optional<Micros> deadline) override {
+    Woken awaitInput(WindowsHandle /*input*/, std::optional<Micros> deadline) override {
         Micros next = deadline.value_or(forever);
         next = std::min(next, closeAt_);
         if (!doings_.empty()) next = std::min(next, doings_.front().at);
@@ -280,7 +280,7 @@ public:
         if (deadline && now_ >= *deadline) return Woken::Deadline;
         return awaitInput(input, deadline);
     }
-    std::optional<std::size_t> readInput(ConsoleHandle /*input*/, std::span<ConsoleInput> records) override {
+    std::optional<std::size_t> readInput(WindowsHandle /*input*/, std::span<InputRecord> records) override {
         std::size_t count = 0;
         while (count < records.size() && !records_.empty()) {
             records[count++] = records_.front();
@@ -288,12 +288,12 @@ public:
         }
         return count;
     }
-    std::size_t waitingInput(ConsoleHandle /*input*/) override { return records_.size(); }
+    std::size_t waitingInput(WindowsHandle /*input*/) override { return records_.size(); }
     Wake sleepUntil(Micros deadline) override {
         passTo(std::min(deadline, closeAt_));
         return now_ >= closeAt_ ? Wake::Stop : Wake::Ready;
     }
-    void handleEvents(bool /*keysFromConsole*/, ConsoleEvents& /*events*/) override {}
+    void handleEvents(bool /*keysFromKeyboard*/, CrashEvents& /*events*/) override {}
     bool stopRequested() override { return now_ >= closeAt_; }
     ControlKeys takeControlKeys() override { return {}; }
     void consoleGivenBack() override { givenBack_ = true; }
@@ -310,24 +310,24 @@ private:
     struct Buffer {
         int columns = 80;
         int rows = 25;
-        std::vector<ConsoleCell> cells;
+        std::vector<WindowsCell> cells;
         BufferPlace cursor;
         std::uint16_t attributes = 7;
         BufferArea window{0, 0, 79, 24};
         int virtualTop = 0;  // where VT output takes the window to be
         std::uint16_t popupAttributes = 0xF5;
         std::array<std::uint32_t, 16> colourTable{};
-        std::uint32_t mode = consoleMode::processedOutput | 0x0002;  // and wrap at the end of a line
-        ConsoleCursorInfo cursorInfo{25, true};
+        std::uint32_t mode = modeFlag::processedOutput | 0x0002;  // and wrap at the end of a line
+        CursorInfo cursorInfo{25, true};
         int lastWritten = -1;  // the last row that a character was written on
         bool autowrap = true;
         bool pendingWrap = false;
         std::uint16_t vtAttributes = 7;
 
         Buffer() = default;
-        Buffer(int c, int r) : columns(c), rows(r), cells(static_cast<std::size_t>(c) * r, ConsoleCell{u' ', 7}) {}
-        ConsoleCell& at(int c, int r) { return cells[static_cast<std::size_t>(r) * columns + c]; }
-        const ConsoleCell& cell(int c, int r) const { return cells[static_cast<std::size_t>(r) * columns + c]; }
+        Buffer(int c, int r) : columns(c), rows(r), cells(static_cast<std::size_t>(c) * r, WindowsCell{u' ', 7}) {}
+        WindowsCell& at(int c, int r) { return cells[static_cast<std::size_t>(r) * columns + c]; }
+        const WindowsCell& cell(int c, int r) const { return cells[static_cast<std::size_t>(r) * columns + c]; }
         void resize(int c, int r) {
             Buffer bigger(c, r);
             for (int y = 0; y < std::min(r, rows); ++y)
@@ -346,7 +346,7 @@ private:
         }
         void scrollUp() {
             std::copy(cells.begin() + columns, cells.end(), cells.begin());
-            std::fill(cells.end() - columns, cells.end(), ConsoleCell{u' ', attributes});
+            std::fill(cells.end() - columns, cells.end(), WindowsCell{u' ', attributes});
             lastWritten = std::max(lastWritten - 1, -1);
         }
         // A new line: the cursor to the row below, the window or the buffer moving to make room.
@@ -395,14 +395,14 @@ private:
     void happen(const Later& doing) {
         Buffer& shown = buffers_[active_];
         switch (doing.doing) {
-            case Doing::Key: records_.push_back({ConsoleInput::Kind::Key, doing.key}); return;
+            case Doing::Key: records_.push_back({InputRecord::Kind::Key, doing.key}); return;
             case Doing::Resize:
                 if (shown.columns < doing.size.columns) shown.resize(doing.size.columns, shown.rows);
                 shown.window.right = shown.window.left + doing.size.columns - 1;
                 shown.window.bottom = std::min(shown.window.top + doing.size.rows, shown.rows) - 1;
                 shown.window.top = shown.window.bottom - doing.size.rows + 1;
                 shown.virtualTop = shown.window.top;
-                records_.push_back({ConsoleInput::Kind::Resize, {}});
+                records_.push_back({InputRecord::Kind::Resize, {}});
                 return;
             case Doing::Scroll: {
                 const int height = shown.window.rows();
@@ -647,15 +647,15 @@ public:
 
 private:
     Setup setup_;
-    std::map<ConsoleHandle, Buffer> buffers_;
-    std::map<ConsoleHandle, std::uint32_t> modes_{{input, consoleMode::processedInput | consoleMode::lineInput |
-                                                              consoleMode::echoInput | consoleMode::quickEdit |
-                                                              consoleMode::extendedFlags | 0x0020}};
-    ConsoleHandle active_ = output;
+    std::map<WindowsHandle, Buffer> buffers_;
+    std::map<WindowsHandle, std::uint32_t> modes_{{input, modeFlag::processedInput | modeFlag::lineInput |
+                                                              modeFlag::echoInput | modeFlag::quickEdit |
+                                                              modeFlag::extendedFlags | 0x0020}};
+    WindowsHandle active_ = output;
     std::uintptr_t nextHandle_ = 3;
     std::u16string title_ = u"Command Prompt";
     std::deque<Later> doings_;
-    std::deque<ConsoleInput> records_;
+    std::deque<InputRecord> records_;
     std::map<Call, int> failures_;
     Micros now_ = 0;
     Micros closeAt_ = forever;

@@ -1,4 +1,4 @@
-#include "windows/windows_console.hpp"
+#include "windows/windows_host.hpp"
 
 #include <algorithm>
 
@@ -39,45 +39,45 @@ constexpr std::array<std::uint32_t, 16> pcColourTable = [] {
 }();
 
 // A screen's cells, row after row, and where one of its rows begins.
-using ScreenCells = std::array<ConsoleCell, std::size_t{screenColumns} * screenRows>;
+using ScreenCells = std::array<WindowsCell, std::size_t{screenColumns} * screenRows>;
 constexpr std::size_t rowStart(int row) { return static_cast<std::size_t>(row) * screenColumns; }
 
-bool isBlankRow(std::span<const ConsoleCell> row) {
-    return std::all_of(row.begin(), row.end(), [](const ConsoleCell& c) { return c.character == u' '; });
+bool isBlankRow(std::span<const WindowsCell> row) {
+    return std::all_of(row.begin(), row.end(), [](const WindowsCell& c) { return c.character == u' '; });
 }
 
 }  // namespace
 
 // The keys are the console's where its input is one, the screen where its
 // output is; only those are taken, and given back at the end.
-WindowsConsole::WindowsConsole(ConsoleApi& api)
+WindowsHost::WindowsHost(WindowsApi& api)
     : api_(api), input_(api.standardInput()), output_(api.standardOutput()), screen_(output_) {
     inputMode_ = api_.mode(input_);
     outputMode_ = api_.mode(output_);
-    keysFromConsole_ = inputMode_.has_value();
+    keysFromKeyboard_ = inputMode_.has_value();
     ownsWindow_ = api_.programsInConsole() == 1;
-    api_.handleEvents(keysFromConsole_, *this);
+    api_.handleEvents(keysFromKeyboard_, *this);
     taken_ = true;
-    if (keysFromConsole_) takeInput();
-    if (screenIsConsole()) takeScreen();
+    if (keysFromKeyboard_) takeInput();
+    if (screenIsWindow()) takeScreen();
 }
 
-WindowsConsole::~WindowsConsole() { restore(); }
+WindowsHost::~WindowsHost() { restore(); }
 
 // No processed input, so that Ctrl-C comes as a key; no line input or echo;
 // no mouse and no VT input, so that every key comes as its record; window
 // input, so that a new size wakes the wait; and the extended flags without
 // quick edit, so that a click selects nothing.
-void WindowsConsole::takeInput() { api_.setMode(input_, consoleMode::windowInput | consoleMode::extendedFlags); }
+void WindowsHost::takeInput() { api_.setMode(input_, modeFlag::windowInput | modeFlag::extendedFlags); }
 
-void WindowsConsole::takeScreen() {
+void WindowsHost::takeScreen() {
     info_ = api_.screenInfo(output_);
     cursor_ = api_.cursorInfo(output_);
     title_ = api_.title();
     if (title_) api_.setTitle(u"ZUBA");
 
     const std::uint32_t vtMode =
-        consoleMode::processedOutput | consoleMode::virtualTerminalProcessing | consoleMode::disableNewlineAutoReturn;
+        modeFlag::processedOutput | modeFlag::virtualTerminalProcessing | modeFlag::disableNewlineAutoReturn;
     if (interpretsVt() && api_.setMode(output_, vtMode)) {
         drawing_ = Drawing::Vt;
         wide_.reserve(std::size_t{16} * 1024);
@@ -97,11 +97,11 @@ void WindowsConsole::takeScreen() {
 // Whether the console interprets VT sequences, found out on a screen of its
 // own that nobody sees, without a query: a cursor moved by CUF stands where
 // it moved, a cursor after the sequence's printed characters does not.
-bool WindowsConsole::interpretsVt() {
-    const std::optional<ConsoleHandle> scratch = api_.createScreen();
+bool WindowsHost::interpretsVt() {
+    const std::optional<WindowsHandle> scratch = api_.createScreen();
     if (!scratch) return false;
     bool interprets = false;
-    if (api_.setMode(*scratch, consoleMode::processedOutput | consoleMode::virtualTerminalProcessing) &&
+    if (api_.setMode(*scratch, modeFlag::processedOutput | modeFlag::virtualTerminalProcessing) &&
         api_.write(*scratch, u"\x1b[3C")) {
         const std::optional<ScreenBufferInfo> info = api_.screenInfo(*scratch);
         interprets = info && info->cursor.column == 3;
@@ -115,10 +115,10 @@ bool WindowsConsole::interpretsVt() {
 // the colour table is the whole console's on Windows, and wine fits the
 // console's screen to the window. The console's own cursor is hidden
 // first: wine's console keeps drawing it after the switch.
-void WindowsConsole::drawOnOwnScreen() {
-    constexpr ConsoleCursorInfo hidden{underlineCursorSize, false};
+void WindowsHost::drawOnOwnScreen() {
+    constexpr CursorInfo hidden{underlineCursorSize, false};
     if (cursor_) api_.setCursorInfo(output_, hidden);
-    const std::optional<ConsoleHandle> own = api_.createScreen();
+    const std::optional<WindowsHandle> own = api_.createScreen();
     if (own) {
         if (info_) {
             ScreenBufferInfo info = *info_;
@@ -127,7 +127,7 @@ void WindowsConsole::drawOnOwnScreen() {
             info.attributes = startColour;
             setPcColours(*own, info);
         }
-        api_.setMode(*own, consoleMode::processedOutput);
+        api_.setMode(*own, modeFlag::processedOutput);
         if (api_.setActiveScreen(*own)) {
             screen_ = *own;
             own_ = *own;
@@ -135,11 +135,11 @@ void WindowsConsole::drawOnOwnScreen() {
             api_.closeScreen(*own);
         }
     }
-    if (own_ == ConsoleHandle::None && info_) setPcColours(output_, *info_);
+    if (own_ == WindowsHandle::None && info_) setPcColours(output_, *info_);
     api_.setCursorInfo(screen_, hidden);
 }
 
-void WindowsConsole::setPcColours(ConsoleHandle screen, ScreenBufferInfo info) {
+void WindowsHost::setPcColours(WindowsHandle screen, ScreenBufferInfo info) {
     info.colourTable = pcColourTable;
     api_.setScreenInfo(screen, info);
     screenInfoChanged_ = true;
@@ -150,8 +150,8 @@ void WindowsConsole::setPcColours(ConsoleHandle screen, ScreenBufferInfo info) {
 // window scrolled back and forth by the player, or moved by the console's
 // own erasing, needs nothing drawn. Cells are written at their place in the
 // buffer, so a move of the window is a new picture for them too.
-void WindowsConsole::noticeWindow() {
-    if (!screenIsConsole()) return;
+void WindowsHost::noticeWindow() {
+    if (!screenIsWindow()) return;
     const std::optional<ScreenBufferInfo> info = api_.screenInfo(screen_);
     if (!info) return;
     const TerminalSize size{info->window.rows(), info->window.columns()};
@@ -161,45 +161,45 @@ void WindowsConsole::noticeWindow() {
     origin_ = origin;
 }
 
-TerminalSize WindowsConsole::size() {
+TerminalSize WindowsHost::size() {
     noticeWindow();
     return size_;
 }
 
-std::uint32_t WindowsConsole::generation() {
+std::uint32_t WindowsHost::generation() {
     noticeWindow();
     return generation_;
 }
 
 // Records other than keys (focus, menus, a new size) are read and dropped,
 // so that the console's input is never left signalled for nothing.
-WindowsConsole::ReadResult WindowsConsole::read(std::span<KeyRecord> records, std::optional<Micros> deadline) {
-    std::array<ConsoleInput, 128> raw;
+WindowsHost::ReadResult WindowsHost::read(std::span<KeyRecord> records, std::optional<Micros> deadline) {
+    std::array<InputRecord, 128> raw;
     for (;;) {
         if (api_.stopRequested()) return {Wake::Stop, 0};
         if (const std::size_t keys = takeControlKeys(records)) return {Wake::Ready, keys};
         switch (api_.awaitInput(input_, deadline)) {
-            case ConsoleApi::Woken::Event: continue;
-            case ConsoleApi::Woken::Deadline: return {Wake::Ready, 0};
-            case ConsoleApi::Woken::Failed: return {Wake::Stop, 0};
-            case ConsoleApi::Woken::Input: break;
+            case WindowsApi::Woken::Event: continue;
+            case WindowsApi::Woken::Deadline: return {Wake::Ready, 0};
+            case WindowsApi::Woken::Failed: return {Wake::Stop, 0};
+            case WindowsApi::Woken::Input: break;
         }
         const std::optional<std::size_t> count =
             api_.readInput(input_, std::span(raw).first(std::min(records.size(), raw.size())));
         if (!count) return {Wake::Stop, 0};
         std::size_t keys = 0;
         bool resized = false;
-        for (const ConsoleInput& input : std::span(raw).first(*count)) {
-            if (input.kind == ConsoleInput::Kind::Key) records[keys++] = input.key;
-            if (input.kind == ConsoleInput::Kind::Resize) resized = true;
+        for (const InputRecord& input : std::span(raw).first(*count)) {
+            if (input.kind == InputRecord::Kind::Key) records[keys++] = input.key;
+            if (input.kind == InputRecord::Kind::Resize) resized = true;
         }
         if (keys > 0 || resized) return {Wake::Ready, keys};
     }
 }
 
 // Ctrl-C and Ctrl-Break that came as events are keys like the ones that come as records.
-std::size_t WindowsConsole::takeControlKeys(std::span<KeyRecord> records) {
-    const ConsoleApi::ControlKeys taken = api_.takeControlKeys();
+std::size_t WindowsHost::takeControlKeys(std::span<KeyRecord> records) {
+    const WindowsApi::ControlKeys taken = api_.takeControlKeys();
     interrupts_ += taken.interrupts;
     breaks_ += taken.breaks;
     std::size_t count = 0;
@@ -210,24 +210,24 @@ std::size_t WindowsConsole::takeControlKeys(std::span<KeyRecord> records) {
     return count;
 }
 
-bool WindowsConsole::writeVt(std::string_view bytes) {
+bool WindowsHost::write(std::string_view bytes) {
     wide_.clear();
     appendUtf16(bytes, wide_);
     return api_.write(screen_, wide_);
 }
 
-bool WindowsConsole::writeCells(int row, int column, std::span<const ConsoleCell> cells) {
+bool WindowsHost::writeCells(int row, int column, std::span<const WindowsCell> cells) {
     const int left = origin_.column + column - 1;
     const int top = origin_.row + row - 1;
     return api_.writeCells(screen_, cells, {left, top, left + static_cast<int>(cells.size()) - 1, top});
 }
 
-void WindowsConsole::setCursor(ConsoleCursor cursor) {
+void WindowsHost::setCursor(WindowsCursor cursor) {
     api_.setCursorInfo(screen_, {cursor.size, cursor.visible});
     api_.setCursorPlace(screen_, {origin_.column + cursor.column - 1, origin_.row + cursor.row - 1});
 }
 
-void WindowsConsole::prepareEmergencyRestore(std::string_view bytes) {
+void WindowsHost::prepareEmergencyRestore(std::string_view bytes) {
     const int spare = 1 - emergencyActive_.load(std::memory_order_relaxed);
     wide_.clear();
     appendUtf16(bytes, wide_);
@@ -241,18 +241,18 @@ void WindowsConsole::prepareEmergencyRestore(std::string_view bytes) {
 // crash. A crash has its VT modes undone by the bytes kept for it; an
 // ordinary end has undone them already, and leaves the game's last picture
 // in the console's own screen.
-void WindowsConsole::giveBack(End end) {
+void WindowsHost::giveBack(End end) {
     if (!taken_.exchange(false)) return;
-    if (screenIsConsole()) {
-        if (end == End::Crash && own_ == ConsoleHandle::None) {
+    if (screenIsWindow()) {
+        if (end == End::Crash && own_ == WindowsHandle::None) {
             const int which = emergencyActive_.load(std::memory_order_acquire);
             api_.write(output_, {emergency_[which].data(), emergencyLength_[which]});
         }
-        if (own_ != ConsoleHandle::None) api_.setActiveScreen(output_);
+        if (own_ != WindowsHandle::None) api_.setActiveScreen(output_);
         if (screenInfoChanged_) giveScreenInfoBack();
         if (cursor_) api_.setCursorInfo(output_, *cursor_);
         api_.setMode(output_, *outputMode_);
-        if (own_ != ConsoleHandle::None && end == End::Ordinary) copyLastPicture();
+        if (own_ != WindowsHandle::None && end == End::Ordinary) copyLastPicture();
         if (title_) api_.setTitle(*title_);
     }
     if (inputMode_) api_.setMode(input_, *inputMode_);
@@ -261,7 +261,7 @@ void WindowsConsole::giveBack(End end) {
 
 // The console's screen as it was: its size, window and colour table, which
 // the game's own screen may have changed; its cursor stays where it stands now.
-void WindowsConsole::giveScreenInfoBack() {
+void WindowsHost::giveScreenInfoBack() {
     if (!info_) return;
     ScreenBufferInfo before = *info_;
     if (const std::optional<ScreenBufferInfo> now = api_.screenInfo(output_)) before.cursor = now->cursor;
@@ -273,7 +273,7 @@ void WindowsConsole::giveScreenInfoBack() {
 // when the console shows its own screen again; the cursor stands where the
 // game's stood, below it. A console that shows it there already (wine's
 // draws a program's screens into its own) keeps it as it is: once.
-void WindowsConsole::copyLastPicture() {
+void WindowsHost::copyLastPicture() {
     ScreenCells picture;
     const std::optional<ScreenBufferInfo> own = api_.screenInfo(own_);
     if (!own || !api_.readCells(own_, {0, 0, screenColumns - 1, screenRows - 1}, picture)) return;
@@ -301,7 +301,7 @@ void WindowsConsole::copyLastPicture() {
 
 // Whether the console's window shows the picture's rows, character for
 // character, at its top.
-bool WindowsConsole::showsAlready(BufferArea window, std::span<const ConsoleCell> rows) {
+bool WindowsHost::showsAlready(BufferArea window, std::span<const WindowsCell> rows) {
     ScreenCells shown;
     const int count = static_cast<int>(rows.size()) / screenColumns;
     if (window.columns() < screenColumns || window.rows() < count) return false;
@@ -310,7 +310,7 @@ bool WindowsConsole::showsAlready(BufferArea window, std::span<const ConsoleCell
                         area))
         return false;
     return std::equal(rows.begin(), rows.end(), area.begin(),
-                      [](const ConsoleCell& a, const ConsoleCell& b) { return a.character == b.character; });
+                      [](const WindowsCell& a, const WindowsCell& b) { return a.character == b.character; });
 }
 
 }  // namespace zuba

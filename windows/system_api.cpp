@@ -1,4 +1,4 @@
-#include "windows/system_console.hpp"
+#include "windows/system_api.hpp"
 
 #include <windows.h>
 
@@ -25,8 +25,8 @@ struct Shared {
     std::atomic<bool> stop{false};
     std::atomic<int> interrupts{0};  // Ctrl-C as an event, not yet taken as the key
     std::atomic<int> breaks{0};      // Ctrl-Break likewise
-    std::atomic<bool> keysFromConsole{false};
-    std::atomic<ConsoleEvents*> events{nullptr};
+    std::atomic<bool> keysFromKeyboard{false};
+    std::atomic<CrashEvents*> events{nullptr};
 };
 Shared shared;
 
@@ -34,8 +34,8 @@ Shared shared;
 // close; the handler gives the run a little less to give the console back.
 constexpr DWORD closeWaitMillis = 4500;
 
-HANDLE handleOf(ConsoleHandle handle) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(handle)); }
-ConsoleHandle handleOf(HANDLE handle) { return static_cast<ConsoleHandle>(reinterpret_cast<std::uintptr_t>(handle)); }
+HANDLE handleOf(WindowsHandle handle) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(handle)); }
+WindowsHandle handleOf(HANDLE handle) { return static_cast<WindowsHandle>(reinterpret_cast<std::uintptr_t>(handle)); }
 
 COORD coordOf(BufferPlace place) { return {static_cast<SHORT>(place.column), static_cast<SHORT>(place.row)}; }
 BufferPlace placeOf(COORD coord) { return {coord.X, coord.Y}; }
@@ -49,7 +49,7 @@ BOOL WINAPI onControl(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-            if (shared.keysFromConsole.load())
+            if (shared.keysFromKeyboard.load())
                 ++(event == CTRL_C_EVENT ? shared.interrupts : shared.breaks);
             else
                 shared.stop = true;
@@ -69,7 +69,7 @@ BOOL WINAPI onControl(DWORD event) {
 }
 
 void giveBackAfterCrash() {
-    if (ConsoleEvents* events = shared.events.exchange(nullptr)) events->giveBackAfterCrash();
+    if (CrashEvents* events = shared.events.exchange(nullptr)) events->giveBackAfterCrash();
 }
 
 LONG WINAPI onCrash(EXCEPTION_POINTERS* /*exception*/) {
@@ -99,26 +99,26 @@ KeyRecord keyRecordOf(const KEY_EVENT_RECORD& key) {
 
 }  // namespace
 
-SystemConsole::SystemConsole() {
+SystemApi::SystemApi() {
     if (shared.wake != nullptr) return;
     shared.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     shared.restored = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
-ConsoleHandle SystemConsole::standardInput() { return handleOf(GetStdHandle(STD_INPUT_HANDLE)); }
-ConsoleHandle SystemConsole::standardOutput() { return handleOf(GetStdHandle(STD_OUTPUT_HANDLE)); }
+WindowsHandle SystemApi::standardInput() { return handleOf(GetStdHandle(STD_INPUT_HANDLE)); }
+WindowsHandle SystemApi::standardOutput() { return handleOf(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
-std::optional<std::uint32_t> SystemConsole::mode(ConsoleHandle handle) {
+std::optional<std::uint32_t> SystemApi::mode(WindowsHandle handle) {
     DWORD mode = 0;
     if (!GetConsoleMode(handleOf(handle), &mode)) return std::nullopt;
     return mode;
 }
 
-bool SystemConsole::setMode(ConsoleHandle handle, std::uint32_t mode) {
+bool SystemApi::setMode(WindowsHandle handle, std::uint32_t mode) {
     return SetConsoleMode(handleOf(handle), mode) != FALSE;
 }
 
-std::optional<ScreenBufferInfo> SystemConsole::screenInfo(ConsoleHandle screen) {
+std::optional<ScreenBufferInfo> SystemApi::screenInfo(WindowsHandle screen) {
     CONSOLE_SCREEN_BUFFER_INFOEX info{};
     info.cbSize = sizeof info;
     if (!GetConsoleScreenBufferInfoEx(handleOf(screen), &info)) return std::nullopt;
@@ -139,7 +139,7 @@ std::optional<ScreenBufferInfo> SystemConsole::screenInfo(ConsoleHandle screen) 
 // the first outside, so the window shrinks by a row and a column unless they
 // are widened first. wine takes them as it gives them, and refuses a window
 // so widened that it passes the buffer's edge.
-bool SystemConsole::setScreenInfo(ConsoleHandle screen, const ScreenBufferInfo& given) {
+bool SystemApi::setScreenInfo(WindowsHandle screen, const ScreenBufferInfo& given) {
     CONSOLE_SCREEN_BUFFER_INFOEX info{};
     info.cbSize = sizeof info;
     info.dwSize = coordOf(given.size);
@@ -157,22 +157,22 @@ bool SystemConsole::setScreenInfo(ConsoleHandle screen, const ScreenBufferInfo& 
     return SetConsoleScreenBufferInfoEx(handleOf(screen), &info) != FALSE;
 }
 
-std::optional<ConsoleCursorInfo> SystemConsole::cursorInfo(ConsoleHandle screen) {
+std::optional<CursorInfo> SystemApi::cursorInfo(WindowsHandle screen) {
     CONSOLE_CURSOR_INFO info{};
     if (!GetConsoleCursorInfo(handleOf(screen), &info)) return std::nullopt;
-    return ConsoleCursorInfo{static_cast<int>(info.dwSize), info.bVisible != FALSE};
+    return CursorInfo{static_cast<int>(info.dwSize), info.bVisible != FALSE};
 }
 
-bool SystemConsole::setCursorInfo(ConsoleHandle screen, ConsoleCursorInfo cursor) {
+bool SystemApi::setCursorInfo(WindowsHandle screen, CursorInfo cursor) {
     const CONSOLE_CURSOR_INFO info{static_cast<DWORD>(cursor.size), cursor.visible ? TRUE : FALSE};
     return SetConsoleCursorInfo(handleOf(screen), &info) != FALSE;
 }
 
-bool SystemConsole::setCursorPlace(ConsoleHandle screen, BufferPlace place) {
+bool SystemApi::setCursorPlace(WindowsHandle screen, BufferPlace place) {
     return SetConsoleCursorPosition(handleOf(screen), coordOf(place)) != FALSE;
 }
 
-bool SystemConsole::write(ConsoleHandle screen, std::u16string_view text) {
+bool SystemApi::write(WindowsHandle screen, std::u16string_view text) {
     while (!text.empty()) {
         DWORD written = 0;
         if (!WriteConsoleW(handleOf(screen), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
@@ -183,7 +183,7 @@ bool SystemConsole::write(ConsoleHandle screen, std::u16string_view text) {
     return true;
 }
 
-bool SystemConsole::writeCells(ConsoleHandle screen, std::span<const ConsoleCell> cells, BufferArea area) {
+bool SystemApi::writeCells(WindowsHandle screen, std::span<const WindowsCell> cells, BufferArea area) {
     ScreenOfCells raw;
     if (cells.size() > raw.size()) return false;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -196,7 +196,7 @@ bool SystemConsole::writeCells(ConsoleHandle screen, std::span<const ConsoleCell
                                &rect) != FALSE;
 }
 
-bool SystemConsole::readCells(ConsoleHandle screen, BufferArea area, std::span<ConsoleCell> cells) {
+bool SystemApi::readCells(WindowsHandle screen, BufferArea area, std::span<WindowsCell> cells) {
     ScreenOfCells raw;
     if (cells.size() > raw.size()) return false;
     SMALL_RECT rect = rectOf(area);
@@ -208,39 +208,39 @@ bool SystemConsole::readCells(ConsoleHandle screen, BufferArea area, std::span<C
     return true;
 }
 
-std::optional<ConsoleHandle> SystemConsole::createScreen() {
+std::optional<WindowsHandle> SystemApi::createScreen() {
     HANDLE screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                               CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (screen == INVALID_HANDLE_VALUE) return std::nullopt;
     return handleOf(screen);
 }
 
-bool SystemConsole::setActiveScreen(ConsoleHandle screen) {
+bool SystemApi::setActiveScreen(WindowsHandle screen) {
     return SetConsoleActiveScreenBuffer(handleOf(screen)) != FALSE;
 }
 
-void SystemConsole::closeScreen(ConsoleHandle screen) { CloseHandle(handleOf(screen)); }
+void SystemApi::closeScreen(WindowsHandle screen) { CloseHandle(handleOf(screen)); }
 
-std::optional<std::u16string> SystemConsole::title() {
+std::optional<std::u16string> SystemApi::title() {
     wchar_t title[1024] = {};
     const DWORD length = GetConsoleTitleW(title, static_cast<DWORD>(std::size(title)));
     if (length == 0) return std::nullopt;
     return std::u16string(title, title + std::min<DWORD>(length, std::size(title) - 1));
 }
 
-bool SystemConsole::setTitle(std::u16string_view title) {
+bool SystemApi::setTitle(std::u16string_view title) {
     const std::wstring terminated(title.begin(), title.end());
     return SetConsoleTitleW(terminated.c_str()) != FALSE;
 }
 
-int SystemConsole::programsInConsole() {
+int SystemApi::programsInConsole() {
     DWORD processes[2];
     return static_cast<int>(GetConsoleProcessList(processes, 2));
 }
 
 // ntdll's RtlGetVersion tells the true build, where a compatibility shim
 // may have GetVersionEx tell another; 0 where it cannot be asked.
-std::uint32_t SystemConsole::windowsBuild() {
+std::uint32_t SystemApi::windowsBuild() {
     using RtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     const auto getVersion =
@@ -252,12 +252,12 @@ std::uint32_t SystemConsole::windowsBuild() {
     return version.dwBuildNumber;
 }
 
-Micros SystemConsole::now() {
+Micros SystemApi::now() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-SystemConsole::Woken SystemConsole::awaitInput(ConsoleHandle input, std::optional<Micros> deadline) {
+SystemApi::Woken SystemApi::awaitInput(WindowsHandle input, std::optional<Micros> deadline) {
     HANDLE handles[2] = {shared.wake, handleOf(input)};
     switch (WaitForMultipleObjects(2, handles, FALSE, millisUntil(deadline))) {
         case WAIT_OBJECT_0: return Woken::Event;
@@ -267,28 +267,28 @@ SystemConsole::Woken SystemConsole::awaitInput(ConsoleHandle input, std::optiona
     }
 }
 
-std::optional<std::size_t> SystemConsole::readInput(ConsoleHandle input, std::span<ConsoleInput> records) {
+std::optional<std::size_t> SystemApi::readInput(WindowsHandle input, std::span<InputRecord> records) {
     INPUT_RECORD raw[128];
     DWORD count = 0;
     const auto wanted = static_cast<DWORD>(std::min(records.size(), std::size(raw)));
     if (!ReadConsoleInputW(handleOf(input), raw, wanted, &count)) return std::nullopt;
     for (DWORD i = 0; i < count; ++i) {
         switch (raw[i].EventType) {
-            case KEY_EVENT: records[i] = {ConsoleInput::Kind::Key, keyRecordOf(raw[i].Event.KeyEvent)}; break;
-            case WINDOW_BUFFER_SIZE_EVENT: records[i] = {ConsoleInput::Kind::Resize, {}}; break;
-            default: records[i] = {ConsoleInput::Kind::Other, {}}; break;
+            case KEY_EVENT: records[i] = {InputRecord::Kind::Key, keyRecordOf(raw[i].Event.KeyEvent)}; break;
+            case WINDOW_BUFFER_SIZE_EVENT: records[i] = {InputRecord::Kind::Resize, {}}; break;
+            default: records[i] = {InputRecord::Kind::Other, {}}; break;
         }
     }
     return count;
 }
 
-std::size_t SystemConsole::waitingInput(ConsoleHandle input) {
+std::size_t SystemApi::waitingInput(WindowsHandle input) {
     DWORD count = 0;
     return GetNumberOfConsoleInputEvents(handleOf(input), &count) ? count : 0;
 }
 
 // Sleeps on the wake event alone, so that a stop ends the sleep at once.
-Wake SystemConsole::sleepUntil(Micros deadline) {
+Wake SystemApi::sleepUntil(Micros deadline) {
     for (;;) {
         if (shared.stop) return Wake::Stop;
         const DWORD wait = millisUntil(deadline);
@@ -297,8 +297,8 @@ Wake SystemConsole::sleepUntil(Micros deadline) {
     }
 }
 
-void SystemConsole::handleEvents(bool keysFromConsole, ConsoleEvents& events) {
-    shared.keysFromConsole = keysFromConsole;
+void SystemApi::handleEvents(bool keysFromKeyboard, CrashEvents& events) {
+    shared.keysFromKeyboard = keysFromKeyboard;
     shared.events = &events;
     SetConsoleCtrlHandler(onControl, TRUE);
     SetUnhandledExceptionFilter(onCrash);
@@ -306,23 +306,23 @@ void SystemConsole::handleEvents(bool keysFromConsole, ConsoleEvents& events) {
     std::signal(SIGABRT, onAbort);
 }
 
-bool SystemConsole::stopRequested() { return shared.stop; }
+bool SystemApi::stopRequested() { return shared.stop; }
 
-SystemConsole::ControlKeys SystemConsole::takeControlKeys() {
+SystemApi::ControlKeys SystemApi::takeControlKeys() {
     return {shared.interrupts.exchange(0), shared.breaks.exchange(0)};
 }
 
 // A closing window's handler may return now; the run's control handler goes
 // with the run.
-void SystemConsole::consoleGivenBack() {
+void SystemApi::consoleGivenBack() {
     shared.events = nullptr;
     SetEvent(shared.restored);
     SetConsoleCtrlHandler(onControl, FALSE);
 }
 
-void* SystemConsole::wakeEvent() const { return shared.wake; }
+void* SystemApi::wakeEvent() const { return shared.wake; }
 
-std::uint32_t SystemConsole::millisUntil(std::optional<Micros> deadline) {
+std::uint32_t SystemApi::millisUntil(std::optional<Micros> deadline) {
     if (!deadline) return INFINITE;
     const Micros left = *deadline - now();
     return left <= 0 ? 0 : static_cast<DWORD>(std::min<Micros>((left + 999) / 1000, INFINITE - 1));

@@ -1,4 +1,4 @@
-#include "console/small_screen_notice.hpp"
+#include "frontend/small_screen_notice.hpp"
 
 #include <gtest/gtest.h>
 
