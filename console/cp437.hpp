@@ -41,6 +41,10 @@ inline constexpr std::array<char32_t, 256> unicode = {
     U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+// The C0 control characters and DEL, numbered alike in ASCII and Unicode: in
+// a text or a typed character they would be a command or a control key, not a glyph.
+constexpr bool isControlCharacter(char32_t c) { return c < 0x20 || c == 0x7F; }
+
 // The code page 437 code of a Unicode character typed or written in the
 // source; none for a character that the code page lacks. The control
 // characters 1 to 31 are not looked up here: as bytes they are control keys.
