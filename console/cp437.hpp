@@ -96,7 +96,7 @@ constexpr std::string_view glyph(std::uint8_t code) { return utf8Glyphs[code].vi
 template <std::size_t N>
 struct Utf8Literal {
     char chars[N]{};
-    consteval Utf8Literal(const char (&s)[N]) {  // NOLINT(google-explicit-constructor): literal operator template
+    consteval Utf8Literal(const char (&s)[N]) {
         for (std::size_t i = 0; i < N; ++i) chars[i] = s[i];
     }
     consteval std::size_t bytes() const { return N - 1; }
