@@ -41,6 +41,10 @@ inline constexpr std::array<char32_t, 256> unicode = {
     U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+// The C0 control characters and DEL, numbered alike in ASCII and Unicode: in
+// a text or a typed character they would be a command or a control key, not a glyph.
+constexpr bool isControlCharacter(char32_t c) { return c < 0x20 || c == 0x7F; }
+
 // The code page 437 code of a Unicode character typed or written in the
 // source; none for a character that the code page lacks. The control
 // characters 1 to 31 are not looked up here: as bytes they are control keys.
@@ -92,7 +96,7 @@ constexpr std::string_view glyph(std::uint8_t code) { return utf8Glyphs[code].vi
 template <std::size_t N>
 struct Utf8Literal {
     char chars[N]{};
-    consteval Utf8Literal(const char (&s)[N]) {  // NOLINT(google-explicit-constructor): literal operator template
+    consteval Utf8Literal(const char (&s)[N]) {
         for (std::size_t i = 0; i < N; ++i) chars[i] = s[i];
     }
     consteval std::size_t bytes() const { return N - 1; }

@@ -16,6 +16,8 @@ constexpr bool typesItsGlyph(std::uint8_t code) {
            code == ctrl('S') || (code >= ctrl('V') && code <= ctrl('Z'));
 }
 
+constexpr bool typesCharacter(std::uint8_t code) { return code >= 32 || typesItsGlyph(code); }
+
 constexpr bool isWordCharacter(std::uint8_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -39,6 +41,42 @@ constexpr std::uint8_t extendedKeyOf(std::uint8_t code) {
     }
 }
 
+// The extended keys that move the cursor, and Ctrl-End, which cuts the line at it.
+constexpr bool movesOrCuts(std::uint8_t scanCode) {
+    switch (scanCode) {
+        case scan::left:
+        case scan::right:
+        case scan::ctrlLeft:
+        case scan::ctrlRight:
+        case scan::home:
+        case scan::end:
+        case scan::ctrlEnd: return true;
+        default: return false;
+    }
+}
+
+// Enter and Ctrl-C, which end the line, Ctrl-U and Esc, which clear it, and
+// Ctrl-J, which does nothing else.
+constexpr bool endsOrClears(std::uint8_t code) {
+    return code == ctrl('M') || code == ctrl('C') || code == ctrl('U') || code == escKey || code == ctrl('J');
+}
+
+// As in the PC's editor, every key that moves the cursor or ends, clears or
+// cuts the line leaves insert mode before it acts; typing, deleting, Tab and
+// Insert itself keep the mode.
+constexpr bool leavesInsertMode(Key key) {
+    switch (key.kind) {
+        case Key::Kind::Break: return true;
+        case Key::Kind::Foreign: return false;
+        case Key::Kind::Extended: return movesOrCuts(key.code);
+        case Key::Kind::Character:
+            if (typesCharacter(key.code)) return false;
+            if (const std::uint8_t scanCode = extendedKeyOf(key.code)) return movesOrCuts(scanCode);
+            return endsOrClears(key.code);
+    }
+    return false;
+}
+
 constexpr LineEditor::Step editing{};
 constexpr LineEditor::Step refused{LineEditor::Outcome::Editing, true};
 
@@ -56,13 +94,14 @@ void LineEditor::start(Screen& screen) {
 }
 
 LineEditor::Step LineEditor::feed(Key key, Screen& screen) {
+    if (leavesInsertMode(key)) mode_ = Mode::Overwrite;
     Step step = editing;
     switch (key.kind) {
-        case Key::Kind::Break: mode_ = Mode::Overwrite; return {Outcome::Break, false};
+        case Key::Kind::Break: return {Outcome::Break, false};
         case Key::Kind::Foreign: step = refused; break;
         case Key::Kind::Extended: step = isFunctionKey(key.code) ? editing : extendedKey(key.code); break;
         case Key::Kind::Character:
-            if (key.code >= 32 || typesItsGlyph(key.code))
+            if (typesCharacter(key.code))
                 step = putCharacter(key.code) ? editing : refused;
             else
                 step = controlKey(key.code, screen);
@@ -75,15 +114,14 @@ LineEditor::Step LineEditor::feed(Key key, Screen& screen) {
 LineEditor::Step LineEditor::controlKey(std::uint8_t code, Screen& screen) {
     if (const std::uint8_t scanCode = extendedKeyOf(code)) return extendedKey(scanCode);
     switch (code) {
-        case ctrl('M'): mode_ = Mode::Overwrite; return {Outcome::Done, false};
-        case ctrl('C'): mode_ = Mode::Overwrite; return {Outcome::Break, false};
+        case ctrl('M'): return {Outcome::Done, false};
+        case ctrl('C'): return {Outcome::Break, false};
         case ctrl('H'): backspace(); return editing;
         case ctrl('I'): return tab();
-        case ctrl('J'): mode_ = Mode::Overwrite; return editing;
+        case ctrl('J'): return editing;
         case ctrl('T'): screen.toggleLabelLine(); return editing;
         case ctrl('U'):
         case escKey:
-            mode_ = Mode::Overwrite;
             erase(0, length_);
             position_ = 0;
             return editing;
@@ -98,36 +136,19 @@ LineEditor::Step LineEditor::extendedKey(std::uint8_t scanCode) {
             if (position_ < length_) erase(position_, 1);
             return editing;
         case scan::left:
-            mode_ = Mode::Overwrite;
             if (position_ > 0) --position_;
             return editing;
         case scan::right:
-            mode_ = Mode::Overwrite;
             if (position_ < length_) {
                 ++position_;
                 return editing;
             }
             return putCharacter(' ') ? editing : refused;
-        case scan::ctrlLeft:
-            mode_ = Mode::Overwrite;
-            wordLeft();
-            return editing;
-        case scan::ctrlRight:
-            mode_ = Mode::Overwrite;
-            wordRight();
-            return editing;
-        case scan::home:
-            mode_ = Mode::Overwrite;
-            position_ = 0;
-            return editing;
-        case scan::end:
-            mode_ = Mode::Overwrite;
-            position_ = length_;
-            return editing;
-        case scan::ctrlEnd:
-            mode_ = Mode::Overwrite;
-            erase(position_, length_ - position_);
-            return editing;
+        case scan::ctrlLeft: wordLeft(); return editing;
+        case scan::ctrlRight: wordRight(); return editing;
+        case scan::home: position_ = 0; return editing;
+        case scan::end: position_ = length_; return editing;
+        case scan::ctrlEnd: erase(position_, length_ - position_); return editing;
         default: return refused;
     }
 }

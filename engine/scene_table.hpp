@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/cp437.hpp"
 #include "console/screen.hpp"
 #include "engine/scene.hpp"
 
@@ -40,7 +41,7 @@ inline constexpr std::size_t mostChoices = 5;
 constexpr bool textIsPrintable(std::string_view text) {
     if (text.size() > screenColumns) return false;
     for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+        if (cp437::isControlCharacter(static_cast<unsigned char>(c))) return false;
     return true;
 }
 

@@ -1,29 +1,19 @@
 #include "terminal/terminal_env.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace zuba {
 
 namespace {
 
-// The terminals whose ways the game knows.
-enum class Family : std::uint8_t {
-    Unknown,  // what an xterm-like terminal of no known name takes
-    Dumb,
-    LinuxConsole,
-    Xterm,
-    Rxvt,
-    Kitty,
-    St,
-    Mlterm,
-    Zutty,
-    Alacritty,
-    Konsole,
-    Vte,
-    Tmux,
-    AppleTerminal,  // macOS's Terminal.app
-    ITerm2,
-};
+using Environment = TerminalEnvironment;
+using Colours = TerminalFeatures::Colours;
+using Cursor = TerminalFeatures::Cursor;
+using Blink = TerminalFeatures::Blink;
+using Background = TerminalFeatures::Background;
+using CursorColour = TerminalFeatures::CursorColour;
+using Window = TerminalFeatures::Window;
 
 // The number at the start of `text`; -1 where it starts with no digit.
 int leadingNumber(std::string_view text) {
@@ -42,137 +32,215 @@ int xtermPatch(std::string_view version) {
     return open == std::string_view::npos ? -1 : leadingNumber(version.substr(open + 1));
 }
 
-// Most terminals name themselves in TERM. Those that call themselves xterm
-// set a variable of their own; where a terminal was started from another,
-// it inherits that one's variable too, so the terminals that cannot blink
-// are looked for first: a blink the game draws itself shows everywhere.
-// Inside tmux, the other terminals' variables are those of the terminal the
-// server was started in, not necessarily the one that shows the game: only
-// TERM and COLORTERM count there.
-Family familyOf(const TerminalEnvironment& environment) {
-    const std::string_view term = environment.term;
-    if (cannotPlaceTheCursor(term)) return Family::Dumb;
-    if (term == "linux" || term.starts_with("linux-")) return Family::LinuxConsole;
-    if (!environment.tmux.empty() || term.starts_with("tmux")) return Family::Tmux;
-    if (term.starts_with("xterm-kitty") || term.starts_with("kitty")) return Family::Kitty;
-    if (term.starts_with("alacritty")) return Family::Alacritty;
-    if (term.starts_with("rxvt")) return Family::Rxvt;
-    if (term == "st" || term.starts_with("st-")) return Family::St;
-    if (term.starts_with("mlterm")) return Family::Mlterm;
-    if (term.starts_with("konsole")) return Family::Konsole;
-    if (term.starts_with("vte") || term.starts_with("gnome")) return Family::Vte;
-    if (!term.starts_with("xterm")) return Family::Unknown;
-    if (!environment.kittyWindowId.empty()) return Family::Kitty;
-    if (!environment.alacrittyWindowId.empty()) return Family::Alacritty;
-    if (!environment.mlterm.empty()) return Family::Mlterm;
-    if (!environment.zuttyVersion.empty()) return Family::Zutty;
-    if (!environment.konsoleVersion.empty()) return Family::Konsole;
-    if (!environment.vteVersion.empty()) return Family::Vte;
-    if (!environment.xtermVersion.empty()) return Family::Xterm;
-    // Terminal.app answers no query that names it (its Primary DA is a
-    // plain VT100's, and it has no XTVERSION): its variable is all there is.
-    if (environment.termProgram == "Apple_Terminal") return Family::AppleTerminal;
-    if (environment.termProgram == "iTerm.app") return Family::ITerm2;
-    return Family::Unknown;
+// The TERMs that name a family: a name itself, or, ending in '*', every TERM
+// that begins with what stands before it.
+using TermNames = std::array<std::string_view, 2>;
+
+constexpr bool termMatches(std::string_view name, std::string_view term) {
+    if (name.empty()) return false;
+    if (name.ends_with('*')) return term.starts_with(name.substr(0, name.size() - 1));
+    return term == name;
 }
 
-// Terminal.app has 24-bit colour from macOS 26 (Tahoe), the first with a
-// build after Sequoia's 455; before, the 256 colours of its TERM. iTerm2
-// has it in its versions 3 and later, and sets COLORTERM too.
-constexpr int lastAppleTerminalWithoutDirectColour = 455;
+// A variable that a family sets in its programs' environment, and the value
+// it holds there (any value where none is given). A terminal started from
+// another inherits that one's variable too, so the variable names the family
+// only where TERM says xterm, unless it outranks TERM.
+struct OwnVariable {
+    std::string_view Environment::*name = nullptr;
+    std::string_view value{};
+    bool outranksTerm = false;  // it names the family whatever TERM says, after the TERMs of the rows above
+};
 
-// xterm has direct colour from patch 331, VTE from 0.36; konsole and mlterm
-// have it in every version that sets their variable. None of them says so
-// in COLORTERM.
-bool hasDirectColour(const TerminalEnvironment& environment, Family family) {
-    if (environment.colorterm == "truecolor" || environment.colorterm == "24bit") return true;
-    if (environment.term.ends_with("-direct")) return true;
-    switch (family) {
-        case Family::Xterm: return xtermPatch(environment.xtermVersion) >= 331;
-        case Family::Vte: return leadingNumber(environment.vteVersion) >= 3600;
-        case Family::Konsole:
-        case Family::Mlterm: return true;
-        case Family::AppleTerminal:
-            return leadingNumber(environment.termProgramVersion) > lastAppleTerminalWithoutDirectColour;
-        case Family::ITerm2: return leadingNumber(environment.termProgramVersion) >= 3;
-        default: return false;
+constexpr bool isSet(const OwnVariable& variable, const Environment& environment) {
+    if (variable.name == nullptr) return false;
+    const std::string_view set = environment.*variable.name;
+    return variable.value.empty() ? !set.empty() : set == variable.value;
+}
+
+// Whether a family draws the PC's exact colours where neither COLORTERM nor
+// TERM says so: never, always, or from a version on.
+struct DirectColour {
+    enum class Kind : std::uint8_t { Never, Always, FromVersion };
+    Kind kind = Kind::Never;
+    std::string_view Environment::*version = nullptr;  // the variable that tells the version
+    int (*numberOf)(std::string_view) = nullptr;       // the version's number in it
+    int first = 0;                                     // the first version with direct colour
+};
+
+constexpr DirectColour alwaysDirect{DirectColour::Kind::Always};
+
+constexpr DirectColour directFrom(std::string_view Environment::*version, int (*numberOf)(std::string_view),
+                                  int first) {
+    return {DirectColour::Kind::FromVersion, version, numberOf, first};
+}
+
+bool hasDirectColour(const DirectColour& rule, const Environment& environment) {
+    switch (rule.kind) {
+        case DirectColour::Kind::Never: return false;
+        case DirectColour::Kind::Always: return true;
+        case DirectColour::Kind::FromVersion: return rule.numberOf(environment.*rule.version) >= rule.first;
     }
+    return false;
 }
 
-TerminalFeatures::Colours coloursOf(const TerminalEnvironment& environment, Family family) {
-    if (family == Family::Dumb || family == Family::LinuxConsole) return TerminalFeatures::Colours::Basic;
-    if (hasDirectColour(environment, family)) return TerminalFeatures::Colours::TrueColour;
-    if (environment.term.find("256color") != std::string_view::npos) return TerminalFeatures::Colours::Palette256;
-    return TerminalFeatures::Colours::Basic;
-}
-
-// urxvt 9.30, kitty 0.26 and alacritty 0.11 draw SGR 5 as steady text; the
-// Linux console's frame buffer shows it as a light background instead.
-// iTerm2 blinks it only where its profile allows blinking text, a setting of
-// the player's. Terminal.app blinks it.
-bool drawsBlink(Family family) {
-    return family != Family::Rxvt && family != Family::Kitty && family != Family::Alacritty &&
-           family != Family::LinuxConsole && family != Family::ITerm2;
-}
-
-// An OSC that a terminal does not know may show as text (the Linux console
-// prints it), so only the terminals known to take OSC 12 get it; tmux takes
-// it and passes the colour on to its own terminal. urxvt 9.30 takes OSC 12
-// but neither OSC 112 nor, in its default settings, the query of the
-// colour: a colour it was given stays after the game, so it gets none.
-// konsole, mlterm and zutty ignore OSC 12, and mlterm's OSC 112 hides the
-// cursor. xterm and st answer the query (OSC 12 ; ?), and the colour they
-// had is set back: st 0.9 ignores OSC 112, and xterm's OSC 112 would give
-// it the colour of its settings instead, not one that was set before the game.
-TerminalFeatures::CursorColour cursorColourOf(Family family) {
-    switch (family) {
-        case Family::Xterm:
-        case Family::St: return TerminalFeatures::CursorColour::AskedBack;
-        case Family::Kitty:
-        case Family::Alacritty:
-        case Family::Vte:
-        case Family::Tmux: return TerminalFeatures::CursorColour::Reset;
-        default: return TerminalFeatures::CursorColour::Own;
-    }
-}
-
-// mlterm 3.9 ignores OSC 12 in every form (#RRGGBB, rgb:RR/GG/BB, a
-// colour's name), draws its underline in its theme's text colour, black,
-// unseen on the game's black, and after OSC 112 shows no cursor at all, not
-// even at the shell's prompt. zutty 0.14 takes neither OSC 12 nor DECSCUSR:
-// its cursor is always a white block. urxvt 9.30, left its own colour,
-// draws its cursor in its text colour, in its default colours black on the
-// game's black. There the game draws the PC's cursor in its cell, in SGR
-// that every terminal takes. A terminal of no known name
+// A terminal family: how the environment names it, and what it can show.
+// The defaults are what an xterm-like terminal of no known name takes. It
 // keeps its own cursor, shaped by DECSCUSR: every xterm-like terminal seen
 // takes that, and a cursor drawn in the cell would cost every typed key two
 // cells more and stand still where the terminal's own blinks.
-bool needsTheCursorDrawn(Family family) {
-    return family == Family::Mlterm || family == Family::Zutty || family == Family::Rxvt;
+struct TerminalFamily {
+    TermNames terms{};
+    OwnVariable variable{};
+    DirectColour directColour{};
+    bool basicColoursOnly = false;  // the sixteen colours, whatever COLORTERM and TERM say
+    Cursor cursor = Cursor::Decscusr;
+    Blink blink = Blink::Sgr5;
+    Background backgroundWithDirectColour = Background::AsColours;
+    CursorColour cursorColour = CursorColour::Own;
+    bool cursorTakesItsCellsColour = false;
+    Window window = Window::Resizable;
+};
+
+// Terminal.app has 24-bit colour from macOS 26 (Tahoe), the first with a
+// build after Sequoia's 455; before, the 256 colours of its TERM.
+constexpr int lastAppleTerminalWithoutDirectColour = 455;
+
+// The terminals whose ways the game knows, a row a family. TERM names a
+// family first, in the rows' order; where TERM says xterm and names none,
+// the first row whose variable is set does, so the terminals that cannot
+// blink come first: a blink the game draws itself shows everywhere. An OSC
+// that a terminal does not know may show as text, so only the terminals
+// known to take OSC 12 get it (CursorColour Reset or AskedBack). Where a
+// terminal's own cursor cannot take the PC's colour and shape, or keeps a
+// colour it was given after the game, the game draws the PC's cursor in its
+// cell (Cursor InCell), in SGR that every terminal takes.
+constexpr std::array terminalFamilies = {
+    // The Linux console prints an OSC it does not know; its frame buffer shows
+    // SGR 5 as a light background.
+    TerminalFamily{.terms = {"linux", "linux-*"},
+                   .basicColoursOnly = true,
+                   .cursor = Cursor::LinuxConsole,
+                   .blink = Blink::Emulated},
+    // tmux 3.3a takes OSC 12 and passes the colour on to its own terminal.
+    // Inside it, the other terminals' variables are those of the terminal the
+    // server was started in, not necessarily the one that shows the game:
+    // only TERM and COLORTERM count there.
+    TerminalFamily{.terms = {"tmux*"},
+                   .variable = {.name = &Environment::tmux, .outranksTerm = true},
+                   .cursorColour = CursorColour::Reset},
+    // kitty 0.26 draws SGR 5 as steady text.
+    TerminalFamily{.terms = {"xterm-kitty*", "kitty*"},
+                   .variable = {.name = &Environment::kittyWindowId},
+                   .blink = Blink::Emulated,
+                   .cursorColour = CursorColour::Reset},
+    // alacritty 0.11 draws SGR 5 as steady text.
+    TerminalFamily{.terms = {"alacritty*"},
+                   .variable = {.name = &Environment::alacrittyWindowId},
+                   .blink = Blink::Emulated,
+                   .cursorColour = CursorColour::Reset},
+    // urxvt 9.30 draws SGR 5 as steady text. It takes OSC 12 but neither
+    // OSC 112 nor, in its default settings, the query of the colour: a colour
+    // it was given stays after the game, so it gets none. Left its own
+    // colour, it draws its cursor in its text colour, in its default colours
+    // black on the game's black.
+    TerminalFamily{.terms = {"rxvt*"}, .cursor = Cursor::InCell, .blink = Blink::Emulated},
+    // st 0.9 answers the query of the cursor's colour (OSC 12 ; ?) and
+    // ignores OSC 112: the colour it had is set back.
+    TerminalFamily{.terms = {"st", "st-*"}, .cursorColour = CursorColour::AskedBack},
+    // mlterm 3.9 has direct colour in every version that sets its variable.
+    // It ignores OSC 12 in every form (#RRGGBB, rgb:RR/GG/BB, a colour's
+    // name), draws its underline in its theme's text colour, black, unseen on
+    // the game's black, and after OSC 112 shows no cursor at all, not even at
+    // the shell's prompt. It erases in its own background colour after a
+    // direct-colour black background, though it shows the cells written in
+    // it black.
+    TerminalFamily{.terms = {"mlterm*"},
+                   .variable = {.name = &Environment::mlterm},
+                   .directColour = alwaysDirect,
+                   .cursor = Cursor::InCell,
+                   .backgroundWithDirectColour = Background::Palette256},
+    // zutty 0.14 takes neither OSC 12 nor DECSCUSR: its cursor is always a
+    // white block.
+    TerminalFamily{.variable = {.name = &Environment::zuttyVersion}, .cursor = Cursor::InCell},
+    // konsole 22.12 has direct colour in every version that sets its
+    // variable, without saying so in COLORTERM. It ignores OSC 12 in every
+    // form, but shapes its cursor and draws it in the colour of the text in
+    // its cell, as the PC does.
+    TerminalFamily{.terms = {"konsole*"},
+                   .variable = {.name = &Environment::konsoleVersion},
+                   .directColour = alwaysDirect,
+                   .cursorTakesItsCellsColour = true},
+    // VTE has direct colour from 0.36, without saying so in COLORTERM.
+    TerminalFamily{.terms = {"vte*", "gnome*"},
+                   .variable = {.name = &Environment::vteVersion},
+                   .directColour = directFrom(&Environment::vteVersion, leadingNumber, 3600),
+                   .cursorColour = CursorColour::Reset},
+    // xterm has direct colour from patch 331, without saying so in COLORTERM.
+    // It answers the query of the cursor's colour, and the colour it had is
+    // set back: its OSC 112 would give it the colour of its settings instead,
+    // not one that was set before the game.
+    TerminalFamily{.variable = {.name = &Environment::xtermVersion},
+                   .directColour = directFrom(&Environment::xtermVersion, xtermPatch, 331),
+                   .cursorColour = CursorColour::AskedBack},
+    // Terminal.app answers no query that names it (its Primary DA is a plain
+    // VT100's, and it has no XTVERSION): its variable is all there is. It
+    // blinks SGR 5.
+    TerminalFamily{.variable = {.name = &Environment::termProgram, .value = "Apple_Terminal"},
+                   .directColour = directFrom(&Environment::termProgramVersion, leadingNumber,
+                                              lastAppleTerminalWithoutDirectColour + 1)},
+    // iTerm2 has direct colour in its versions 3 and later, and sets COLORTERM
+    // too. It blinks SGR 5 only where its profile allows blinking text, a
+    // setting of the player's.
+    TerminalFamily{.variable = {.name = &Environment::termProgram, .value = "iTerm.app"},
+                   .directColour = directFrom(&Environment::termProgramVersion, leadingNumber, 3),
+                   .blink = Blink::Emulated},
+};
+
+// TERM unset or "dumb": the screens go as plain text, in no colour.
+constexpr TerminalFamily withoutCursorPlacement{.basicColoursOnly = true};
+// A terminal that no row names.
+constexpr TerminalFamily unnamedTerminal{};
+
+bool namedByTerm(const TerminalFamily& family, const Environment& environment) {
+    for (const std::string_view name : family.terms)
+        if (termMatches(name, environment.term)) return true;
+    return family.variable.outranksTerm && isSet(family.variable, environment);
 }
 
-// konsole 22.12 ignores OSC 12 in every form too, but shapes its cursor and
-// draws it in the colour of the text in its cell, as the PC does.
-bool cursorTakesItsCellsColour(Family family) { return family == Family::Konsole; }
+const TerminalFamily& familyOf(const Environment& environment) {
+    if (cannotPlaceTheCursor(environment.term)) return withoutCursorPlacement;
+    for (const TerminalFamily& family : terminalFamilies)
+        if (namedByTerm(family, environment)) return family;
+    if (!environment.term.starts_with("xterm")) return unnamedTerminal;
+    for (const TerminalFamily& family : terminalFamilies)
+        if (isSet(family.variable, environment)) return family;
+    return unnamedTerminal;
+}
+
+Colours coloursOf(const TerminalFamily& family, const Environment& environment) {
+    if (family.basicColoursOnly) return Colours::Basic;
+    if (environment.colorterm == "truecolor" || environment.colorterm == "24bit") return Colours::TrueColour;
+    if (environment.term.ends_with("-direct")) return Colours::TrueColour;
+    if (hasDirectColour(family.directColour, environment)) return Colours::TrueColour;
+    if (environment.term.find("256color") != std::string_view::npos) return Colours::Palette256;
+    return Colours::Basic;
+}
 
 }  // namespace
 
 TerminalFeatures terminalFeatures(const TerminalEnvironment& environment) {
-    const Family family = familyOf(environment);
-    TerminalFeatures features;
-    features.colours = coloursOf(environment, family);
-    if (family == Family::LinuxConsole)
-        features.cursor = TerminalFeatures::Cursor::LinuxConsole;
-    else if (needsTheCursorDrawn(family))
-        features.cursor = TerminalFeatures::Cursor::InCell;
-    if (!drawsBlink(family)) features.blink = TerminalFeatures::Blink::Emulated;
-    // mlterm 3.9 erases in its own background colour after a direct-colour
-    // black background, though it shows the cells written in it black.
-    if (family == Family::Mlterm && features.colours == TerminalFeatures::Colours::TrueColour)
-        features.background = TerminalFeatures::Background::Palette256;
-    features.cursorColour = cursorColourOf(family);
-    features.cursorTakesItsCellsColour = cursorTakesItsCellsColour(family);
-    return features;
+    const TerminalFamily& family = familyOf(environment);
+    const Colours colours = coloursOf(family, environment);
+    return {
+        .colours = colours,
+        .cursor = family.cursor,
+        .blink = family.blink,
+        .background = colours == Colours::TrueColour ? family.backgroundWithDirectColour : Background::AsColours,
+        .cursorColour = family.cursorColour,
+        .cursorTakesItsCellsColour = family.cursorTakesItsCellsColour,
+        .window = family.window,
+    };
 }
 
 }  // namespace zuba

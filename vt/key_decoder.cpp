@@ -105,14 +105,14 @@ std::optional<std::uint32_t> modifierParameter(const KeySequence& row, const Par
         case Form::Bare:
             if (p.count == 0) return 1;
             break;
-        case Form::Letter:
+        case Form::BareOrXtermModifiers:
             if (p.count == 0) return 1;
             if (xtermModified) return p.value[1];
             break;
-        case Form::Modified:
+        case Form::XtermModifiers:
             if (xtermModified) return p.value[1];
             break;
-        case Form::Modifier:
+        case Form::ModifierAlone:
             if (p.count == 1) return p.value[0];
             break;
         case Form::Numbered:

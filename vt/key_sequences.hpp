@@ -64,12 +64,12 @@ enum class Introducer : std::uint8_t {
 
 // What may stand between the introducer and the final byte.
 enum class Form : std::uint8_t {
-    Bare,      // nothing
-    Letter,    // nothing, or xterm's modifiers "1;m"
-    Modified,  // xterm's modifiers "1;m", nothing else
-    Modifier,  // a modifier parameter alone, "m"
-    Numbered,  // the row's number, alone or with a modifier: "n" or "n;m"
-    Exactly,   // the row's number and nothing else
+    Bare,                  // nothing
+    BareOrXtermModifiers,  // nothing, or xterm's modifiers "1;m"
+    XtermModifiers,        // xterm's modifiers "1;m", never bare
+    ModifierAlone,         // a modifier parameter alone, "m"
+    Numbered,              // the row's number, alone or with a modifier: "n" or "n;m"
+    Exactly,               // the row's number and nothing else
 };
 
 // Where a row holds: some bytes mean one key on one terminal and another
@@ -99,31 +99,31 @@ using namespace named;
 // clang-format off
 inline constexpr std::array keySequences = {
     // Cursor keys: normal and application cursor mode.
-    KeySequence{Csi, Letter, 0, 'A', up,        Always, "xterm, VTE, rxvt, kitty, tmux, Linux"},
-    KeySequence{Csi, Letter, 0, 'B', down,      Always, "xterm, VTE, rxvt, kitty, tmux, Linux"},
-    KeySequence{Csi, Letter, 0, 'C', right,     Always, "xterm, VTE, rxvt, kitty, tmux, Linux"},
-    KeySequence{Csi, Letter, 0, 'D', left,      Always, "xterm, VTE, rxvt, kitty, tmux, Linux"},
-    KeySequence{Csi, Letter, 0, 'H', home,      Always, "xterm, VTE, kitty, st"},
-    KeySequence{Csi, Letter, 0, 'F', end,       Always, "xterm, VTE, kitty"},
-    KeySequence{Ss3, Letter, 0, 'A', up,        Always, "application cursor mode"},
-    KeySequence{Ss3, Letter, 0, 'B', down,      Always, "application cursor mode"},
-    KeySequence{Ss3, Letter, 0, 'C', right,     Always, "application cursor mode"},
-    KeySequence{Ss3, Letter, 0, 'D', left,      Always, "application cursor mode"},
-    KeySequence{Ss3, Letter, 0, 'H', home,      Always, "xterm, VTE, kitty in application mode"},
-    KeySequence{Ss3, Letter, 0, 'F', end,       Always, "xterm, VTE, kitty in application mode"},
-    KeySequence{Csi, Bare,   0, 'a', with(up, modifier::shift),    Always, "rxvt Shift-Up"},
-    KeySequence{Csi, Bare,   0, 'b', with(down, modifier::shift),  Always, "rxvt Shift-Down"},
-    KeySequence{Csi, Bare,   0, 'c', with(right, modifier::shift), Always, "rxvt Shift-Right"},
-    KeySequence{Csi, Bare,   0, 'd', with(left, modifier::shift),  Always, "rxvt Shift-Left"},
-    KeySequence{Ss3, Letter, 0, 'a', with(up, modifier::ctrl),     Always, "rxvt Ctrl-Up"},
-    KeySequence{Ss3, Letter, 0, 'b', with(down, modifier::ctrl),   Always, "rxvt Ctrl-Down"},
-    KeySequence{Ss3, Letter, 0, 'c', with(right, modifier::ctrl),  Always, "rxvt Ctrl-Right"},
-    KeySequence{Ss3, Letter, 0, 'd', with(left, modifier::ctrl),   Always, "rxvt Ctrl-Left"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'A', up,        Always, "xterm, VTE, rxvt, kitty, tmux, Linux"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'B', down,      Always, "xterm, VTE, rxvt, kitty, tmux, Linux"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'C', right,     Always, "xterm, VTE, rxvt, kitty, tmux, Linux"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'D', left,      Always, "xterm, VTE, rxvt, kitty, tmux, Linux"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'H', home,      Always, "xterm, VTE, kitty, st"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'F', end,       Always, "xterm, VTE, kitty"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'A', up,        Always, "application cursor mode"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'B', down,      Always, "application cursor mode"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'C', right,     Always, "application cursor mode"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'D', left,      Always, "application cursor mode"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'H', home,      Always, "xterm, VTE, kitty in application mode"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'F', end,       Always, "xterm, VTE, kitty in application mode"},
+    KeySequence{Csi, Bare,                 0, 'a', with(up, modifier::shift),    Always, "rxvt Shift-Up"},
+    KeySequence{Csi, Bare,                 0, 'b', with(down, modifier::shift),  Always, "rxvt Shift-Down"},
+    KeySequence{Csi, Bare,                 0, 'c', with(right, modifier::shift), Always, "rxvt Shift-Right"},
+    KeySequence{Csi, Bare,                 0, 'd', with(left, modifier::shift),  Always, "rxvt Shift-Left"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'a', with(up, modifier::ctrl),     Always, "rxvt Ctrl-Up"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'b', with(down, modifier::ctrl),   Always, "rxvt Ctrl-Down"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'c', with(right, modifier::ctrl),  Always, "rxvt Ctrl-Right"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'd', with(left, modifier::ctrl),   Always, "rxvt Ctrl-Left"},
 
     // Keypad 5 without Num Lock.
-    KeySequence{Csi, Letter, 0, 'E', keypadFive, Always, "xterm, VTE, kitty"},
-    KeySequence{Ss3, Letter, 0, 'E', keypadFive, Always, "xterm in application mode"},
-    KeySequence{Csi, Bare,   0, 'G', keypadFive, Always, "Linux"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'E', keypadFive, Always, "xterm, VTE, kitty"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'E', keypadFive, Always, "xterm in application mode"},
+    KeySequence{Csi, Bare,                 0, 'G', keypadFive, Always, "Linux"},
 
     // Editing keys, numbered as on the VT220.
     KeySequence{Csi, Numbered, 1, '~', home,     Always, "tmux, Linux, VT220"},
@@ -150,20 +150,20 @@ inline constexpr std::array keySequences = {
     KeySequence{Csi, Bare,     0, 'P', del,         Always,           "st Delete"},
 
     // F1 to F4.
-    KeySequence{Ss3, Letter,   0, 'P', function(1), Always, "xterm, VTE, kitty, tmux"},
-    KeySequence{Ss3, Letter,   0, 'Q', function(2), Always, "xterm, VTE, kitty, tmux"},
-    KeySequence{Ss3, Letter,   0, 'R', function(3), Always, "xterm, VTE, kitty, tmux"},
-    KeySequence{Ss3, Letter,   0, 'S', function(4), Always, "xterm, VTE, kitty, tmux"},
-    KeySequence{Ss3, Modifier, 0, 'P', function(1), Always, "konsole with a modifier"},
-    KeySequence{Ss3, Modifier, 0, 'Q', function(2), Always, "konsole with a modifier"},
-    KeySequence{Ss3, Modifier, 0, 'R', function(3), Always, "konsole with a modifier"},
-    KeySequence{Ss3, Modifier, 0, 'S', function(4), Always, "konsole with a modifier"},
-    KeySequence{Csi, Modified, 0, 'P', function(1), Always, "xterm, VTE, kitty, tmux with a modifier"},
-    KeySequence{Csi, Letter,   0, 'Q', function(2), Always, "kitty; xterm, VTE, tmux with a modifier"},
-    KeySequence{Csi, Bare,     0, 'R', function(3), KeyboardProtocol, "kitty with its protocol on"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'P', function(1), Always, "xterm, VTE, kitty, tmux"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'Q', function(2), Always, "xterm, VTE, kitty, tmux"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'R', function(3), Always, "xterm, VTE, kitty, tmux"},
+    KeySequence{Ss3, BareOrXtermModifiers, 0, 'S', function(4), Always, "xterm, VTE, kitty, tmux"},
+    KeySequence{Ss3, ModifierAlone,        0, 'P', function(1), Always, "konsole with a modifier"},
+    KeySequence{Ss3, ModifierAlone,        0, 'Q', function(2), Always, "konsole with a modifier"},
+    KeySequence{Ss3, ModifierAlone,        0, 'R', function(3), Always, "konsole with a modifier"},
+    KeySequence{Ss3, ModifierAlone,        0, 'S', function(4), Always, "konsole with a modifier"},
+    KeySequence{Csi, XtermModifiers,       0, 'P', function(1), Always, "xterm, VTE, kitty, tmux with a modifier"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'Q', function(2), Always, "kitty; xterm, VTE, tmux with a modifier"},
+    KeySequence{Csi, Bare,                 0, 'R', function(3), KeyboardProtocol, "kitty with its protocol on"},
     // Never a cursor position report, as the game never asks for one.
-    KeySequence{Csi, Modified, 0, 'R', function(3), Always, "xterm, VTE, tmux with a modifier"},
-    KeySequence{Csi, Letter,   0, 'S', function(4), Always, "kitty; xterm, VTE, tmux with a modifier"},
+    KeySequence{Csi, XtermModifiers,       0, 'R', function(3), Always, "xterm, VTE, tmux with a modifier"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'S', function(4), Always, "kitty; xterm, VTE, tmux with a modifier"},
     KeySequence{LinuxFunction, Bare, 0, 'A', function(1), Always, "Linux"},
     KeySequence{LinuxFunction, Bare, 0, 'B', function(2), Always, "Linux"},
     KeySequence{LinuxFunction, Bare, 0, 'C', function(3), Always, "Linux"},
@@ -193,7 +193,7 @@ inline constexpr std::array keySequences = {
     KeySequence{Csi, Numbered, 33, '~', function(9, modifier::shift),  Always, "Linux, rxvt Shift-F9"},
     KeySequence{Csi, Numbered, 34, '~', function(10, modifier::shift), Always, "Linux, rxvt Shift-F10"},
 
-    KeySequence{Csi, Letter, 0, 'Z', with(tab, modifier::shift), Always, "xterm, VTE, rxvt, kitty, tmux"},
+    KeySequence{Csi, BareOrXtermModifiers, 0, 'Z', with(tab, modifier::shift), Always, "xterm, VTE, rxvt, kitty, tmux"},
 
     // kitty's keys without a character, in the private use area: Pause and
     // PrintScreen even without its protocol, the keypad with it.

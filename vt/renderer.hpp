@@ -55,7 +55,6 @@ public:
     // The modes the run sets on the terminal besides its picture; the
     // terminal's size is told to them before every frame.
     TerminalModes& modes() { return modes_; }
-    const TerminalModes& modes() const { return modes_; }
 
     // Whether blinking cells are drawn by the game, in the phase given to
     // setBlinkPhase(), rather than marked with SGR 5 for the terminal to blink.

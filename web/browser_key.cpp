@@ -67,7 +67,7 @@ std::optional<Key> characterKey(char32_t c, std::string_view code, Mods mods) {
     if (code.starts_with("Numpad")) return keypadCharacter(c, mods);
     if (mods & alt) return altChord(code);
     if (mods & ctrl) return ctrlChord(c, code);
-    if (c < 0x20 || c == 0x7F) return std::nullopt;
+    if (cp437::isControlCharacter(c)) return std::nullopt;
     return typedCharacter(c);
 }
 
@@ -123,7 +123,7 @@ std::optional<Key> namedKey(std::string_view name, Mods mods) {
 
 Key typedTextKey(std::string_view character) {
     const std::optional<char32_t> c = singleCharacter(character);
-    if (!c || *c < 0x20 || *c == 0x7F) return Key::foreign();
+    if (!c || cp437::isControlCharacter(*c)) return Key::foreign();
     return typedCharacter(*c);
 }
 

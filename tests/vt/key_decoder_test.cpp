@@ -565,8 +565,8 @@ std::string bytesOfRow(const KeySequence& row) {
     std::string bytes = row.introducer == Introducer::Ss3             ? "\033O"
                         : row.introducer == Introducer::LinuxFunction ? "\033[["
                                                                       : "\033[";
-    if (row.form == Form::Modified) bytes += "1;5";
-    if (row.form == Form::Modifier) bytes += "5";
+    if (row.form == Form::XtermModifiers) bytes += "1;5";
+    if (row.form == Form::ModifierAlone) bytes += "5";
     if (row.form == Form::Numbered || row.form == Form::Exactly) bytes += std::to_string(row.number);
     bytes += static_cast<char>(row.final);
     return bytes;
