@@ -23,6 +23,9 @@ public:
     // Changes whenever the screen's picture may have been lost (a new size,
     // a continue after a stop) and must be drawn afresh.
     virtual std::uint32_t generation() = 0;
+    // Whether a new size ends a wait by itself, by a signal or a record among
+    // the keys; where it does not, the waits look at the size now and then.
+    virtual bool tellsNewSizes() const = 0;
     virtual Micros now() = 0;
     // Sleeps until the deadline (Ready), unless the run is asked to Stop or
     // to Suspend first; a new size or a continue ends it early (Ready too).

@@ -82,7 +82,7 @@ void ScreenPresenter::suspend() {
 
 Wake ScreenPresenter::awaitKeys(KeyQueue& keys) {
     const std::optional<Micros> turn = blinkTurn();
-    const Wake wake = keys_->await(incoming_, turn);
+    const Wake wake = keys_->await(incoming_, nextWake());
     if (turn && io_.now() >= *turn) draw(Painter::Frame::Ongoing);
     if (!take(keys)) return stop();
     switch (wake) {
@@ -101,7 +101,7 @@ Wake ScreenPresenter::awaitViewChange(KeyQueue& keys) {
     if (!keysFromKeyboard()) return sleepUntilViewChange();
     const TerminalSize size = io_.size();
     while (io_.size() == size) {
-        const Wake wake = keys_->await(incoming_, std::nullopt);
+        const Wake wake = keys_->await(incoming_, sizeLook());
         if (!take(keys)) return stop();
         switch (wake) {
             case Wake::Ready: break;
@@ -113,14 +113,14 @@ Wake ScreenPresenter::awaitViewChange(KeyQueue& keys) {
     return Wake::Ready;
 }
 
-// A new size wakes the sleep early where the screen can tell, and so does
-// the blink's turn: the screen is drawn again and the sleep goes on to its
-// deadline.
+// A new size wakes the sleep early where the screen can tell, and so do
+// the blink's turn and a look at the size: the screen is drawn again and the
+// sleep goes on to its deadline.
 Wake ScreenPresenter::sleepFor(Micros duration) {
     const Micros deadline = io_.now() + duration;
     for (;;) {
-        const std::optional<Micros> turn = blinkTurn();
-        const Wake wake = io_.sleepUntil(turn ? std::min(*turn, deadline) : deadline);
+        const std::optional<Micros> early = nextWake();
+        const Wake wake = io_.sleepUntil(early ? std::min(*early, deadline) : deadline);
         if (wake == Wake::Stop) return stop();
         if (wake == Wake::Suspend)
             suspend();
@@ -135,6 +135,20 @@ Wake ScreenPresenter::sleepFor(Micros duration) {
 std::optional<Micros> ScreenPresenter::blinkTurn() {
     if (!blinking_) return std::nullopt;
     return nextBlinkTurn(io_.now());
+}
+
+// A screen that tells no new size wakes every wait a few times a second,
+// and nothing else does.
+std::optional<Micros> ScreenPresenter::sizeLook() {
+    if (io_.tellsNewSizes()) return std::nullopt;
+    return io_.now() + sizeLookMicroseconds;
+}
+
+std::optional<Micros> ScreenPresenter::nextWake() {
+    const std::optional<Micros> turn = blinkTurn();
+    const std::optional<Micros> look = sizeLook();
+    if (turn && look) return std::min(*turn, *look);
+    return turn ? turn : look;
 }
 
 // The keys just read go to the console, except the keyboard's while the
@@ -154,10 +168,11 @@ bool ScreenPresenter::take(KeyQueue& keys) {
     return true;
 }
 
-// Only a signal, a new size above all, ends the wait.
+// Only a signal, a new size above all, ends the wait, or a look at a
+// screen that tells no new size.
 Wake ScreenPresenter::sleepUntilViewChange() {
     constexpr Micros anHour = 3'600'000'000;
-    switch (io_.sleepUntil(io_.now() + anHour)) {
+    switch (io_.sleepUntil(sizeLook().value_or(io_.now() + anHour))) {
         case Wake::Stop: return stop();
         case Wake::Suspend: suspend(); break;
         case Wake::Ready:

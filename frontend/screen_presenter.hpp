@@ -54,11 +54,16 @@ private:
     // Keys typed while the game cannot be seen wait for it up to this many,
     // a few screens' worth of typing; the rest are dropped.
     static constexpr std::size_t keysKeptUnseen = 4096;
+    // How often a wait looks at the size of a screen that tells no new size
+    // by itself: soon enough for the player, rarely enough to cost nothing.
+    static constexpr Micros sizeLookMicroseconds = 250'000;
 
     bool keysFromKeyboard() const { return keysFrom_ == KeysFrom::Keyboard; }
     void draw(Painter::Frame frame);
     void suspend();
     std::optional<Micros> blinkTurn();
+    std::optional<Micros> sizeLook();
+    std::optional<Micros> nextWake();
     bool take(KeyQueue& keys);
     Wake sleepUntilViewChange();
     Wake stop();

@@ -32,6 +32,7 @@ public:
     ScreenKind screenKind() const override { return screenKind_; }
     TerminalSize size() override;
     std::uint32_t generation() override;
+    bool tellsNewSizes() const override { return true; }
     ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override;
     std::size_t waitingBytes() override;
     Micros now() override;

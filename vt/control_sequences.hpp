@@ -13,7 +13,10 @@
 //
 //   CR, CR LF               column 1 of this row, of the next one (never from row 25: nothing scrolls)
 //   CSI r ; c H             CUP, the cursor to row r, column c, the column left out where it is 1
-//   CSI n C / D / B         CUF, CUB, CUD: n columns right, left, n rows down, n left out where it is 1
+//   CSI n C / D / B / A     CUF, CUB, CUD, CUU: n columns right, left, n rows down, up, n left out where
+//                           it is 1
+//   CSI n G                 CHA, the cursor to column n of its row: in the last picture printed below
+//                           the shell's text
 //   CSI K                   EL, erase to the end of the row, in the background in force
 //   CSI J                   ED 0, erase from the cursor to the end of the display, likewise, and
 //                           from the top left the whole display after the first picture
@@ -28,8 +31,12 @@
 //   CSI ? 7 l / h           DECAWM, autowrap off for the run, so that column 80 of row 25 never
 //                           scrolls the terminal, and on again at the end
 //   CSI ? 2026 h / l        begin and end a synchronized frame, which the terminal shows whole
+//   CSI ? 1049 h / l        the alternate screen, where a Windows console draws the game: entered with
+//                           the first frame and left at the end, the last picture then printed below
+//                           the shell's text
 //   CSI n SP q              DECSCUSR, the cursor's shape: 4 steady underline, 2 steady block, and
-//                           the shape from before the run at the end
+//                           the shape from before the run at the end, except where the terminal's
+//                           host restores its cursor
 //   CSI ? n c               the Linux console's cursor: 2 underline, 4 lower half, 0 its own
 //   OSC 12 ; #RRGGBB BEL    the cursor's colour
 //   OSC 12 ; ? BEL          asks for the cursor's colour, to set it again at the end
@@ -82,6 +89,13 @@ inline void relativeMove(int n, char final, std::string& out) {
 inline void cuf(int n, std::string& out) { detail::relativeMove(n, 'C', out); }
 inline void cub(int n, std::string& out) { detail::relativeMove(n, 'D', out); }
 inline void cud(int n, std::string& out) { detail::relativeMove(n, 'B', out); }
+inline void cuu(int n, std::string& out) { detail::relativeMove(n, 'A', out); }
+// CHA: to column n of the cursor's row.
+inline void cha(int column, std::string& out) {
+    out += "\x1b[";
+    number(column, out);
+    out += 'G';
+}
 
 inline void el(std::string& out) { out += "\x1b[K"; }
 inline void edBelow(std::string& out) { out += "\x1b[J"; }
@@ -126,6 +140,8 @@ inline void hideCursor(std::string& out) { out += "\x1b[?25l"; }
 inline void showCursor(std::string& out) { out += "\x1b[?25h"; }
 inline void autowrapOff(std::string& out) { out += "\x1b[?7l"; }
 inline void autowrapOn(std::string& out) { out += "\x1b[?7h"; }
+inline void alternateScreenOn(std::string& out) { out += "\x1b[?1049h"; }
+inline void alternateScreenOff(std::string& out) { out += "\x1b[?1049l"; }
 
 inline constexpr std::string_view synchronizedBegin = "\x1b[?2026h";
 inline constexpr std::string_view synchronizedEnd = "\x1b[?2026l";

@@ -151,7 +151,7 @@ void Renderer::clearPicture(std::string& out) {
 // keeps nothing, so that a picture erased again and again never fills the
 // scrollback with copies of itself.
 void Renderer::eraseDisplay(Shown& shown, std::string& out) {
-    if (!erasedOnce_) {
+    if (!erasedOnce_ && !onAlternateScreen()) {
         control::edDisplay(out);
         erasedOnce_ = true;
         return;
@@ -430,6 +430,11 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
 // text are erased after SGR 0, in the terminal's own colours.
 void Renderer::leave(CursorLook place, std::string& out) {
     blinkPhase_ = BlinkPhase::Shown;
+    if (onAlternateScreen()) {
+        modes_.leave(out);
+        invalidate();
+        return;
+    }
     if (pictureKnown_) {
         composeWanted(CursorLook{});
         drawDiff(shown_, wanted_, out);
@@ -441,6 +446,52 @@ void Renderer::leave(CursorLook place, std::string& out) {
         moveTo(shown_, place.row, std::min(place.column, screenColumns), out);
     modes_.leave(out);
     invalidate();
+}
+
+// The rows are printed as a program's output is, from where the cursor
+// stands, so that the terminal scrolls to make room where it must.
+void Renderer::printPicture(const Screen& screen, CursorLook place, std::string& out) {
+    takeModel(screen);
+    const int placeRow = std::clamp(place.row, 1, screenRows);
+    const int rows = std::max(lastRowWithText(model_), placeRow);
+    Shown printed;
+    printed.colour = terminalsOwnColours;
+    for (int r = 1; r <= rows; ++r) {
+        if (r > 1) control::crlf(out);
+        const Screen::Row& row = model_[r - 1];
+        const auto end = std::find_if(row.rbegin(), row.rend(), [](Cell c) { return !looksBlank(c); }).base();
+        for (auto cell = row.begin(); cell != end; ++cell) printCell(printed, *cell, out);
+    }
+    control::sgrReset(out);
+    if (rows > placeRow) control::cuu(rows - placeRow, out);
+    control::cha(std::min(place.column, screenColumns), out);
+}
+
+void Renderer::printNotice(std::string_view text, TerminalSize size, std::string& out) {
+    control::sgrReset(out);
+    forEachNoticeRow(text, size, [&](int /*row*/, std::string_view line) {
+        out += line;
+        control::crlf(out);
+    });
+}
+
+// A blinking cell shows its text, steadily; the first cell with text sets
+// every colour, as the terminal's own are in force before it.
+void Renderer::printCell(Shown& printed, Cell cell, std::string& out) const {
+    if (looksBlank(cell)) {
+        out += ' ';
+        return;
+    }
+    const std::uint8_t colour = textColourOf(cell.colour);
+    if (printed.colour == terminalsOwnColours) {
+        control::Sgr sgr(out);
+        addForeground(sgr, colour);
+        addBackground(sgr);
+        sgr.end();
+        printed.colour = colour;
+    }
+    setColour(printed, colour, out);
+    out += cp437::glyph(cell.character);
 }
 
 // SGR 0 before the erase, so that the erased rows take the terminal's own

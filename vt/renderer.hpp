@@ -52,6 +52,14 @@ public:
     // colour, or below the notice where that stands in for the game. A
     // later frame takes the terminal again.
     void leave(CursorLook place, std::string& out);
+    // Appends the screen's picture printed as text, row after row from the
+    // cursor on, as after leaving the alternate screen at the end, so that the
+    // last picture stays on the terminal's own screen below the shell's
+    // text: its blinking text shown, and the cursor at `place` in it.
+    void printPicture(const Screen& screen, CursorLook place, std::string& out);
+    // Appends the notice's rows, as notice() lays them out, printed likewise:
+    // the cursor below them.
+    void printNotice(std::string_view text, TerminalSize size, std::string& out);
     // The modes the run sets on the terminal besides its picture; the
     // terminal's size is told to them before every frame.
     TerminalModes& modes() { return modes_; }
@@ -95,6 +103,8 @@ private:
     void addForeground(control::Sgr& sgr, std::uint8_t colour) const;
     void addBackground(control::Sgr& sgr) const;
     void placeCursor(CursorLook cursor, std::string& out);
+    void printCell(Shown& printed, Cell cell, std::string& out) const;
+    bool onAlternateScreen() const { return features_.buffer == TerminalFeatures::Buffer::Alternate; }
     void eraseBelowText(std::string& out);
 
     TerminalFeatures features_;

@@ -13,7 +13,11 @@ struct TerminalFeatures {
         TrueColour,  // the PC's exact colours
     };
     enum class Cursor : std::uint8_t {
-        Decscusr,      // CSI n SP q, and DECRQSS to ask for the shape in use
+        Decscusr,  // CSI n SP q, and DECRQSS to ask for the shape in use
+        // CSI n SP q while the game runs, and none at the end, where 0 means
+        // another shape than the terminal's own: its host restores its cursor
+        // (a Windows console, by the cursor's size)
+        DecscusrUnrestored,
         LinuxConsole,  // CSI ? n c, the console's own
         InCell,        // the terminal's own hidden, the game draws it in its cell by SGR 4 and SGR 7
     };
@@ -39,9 +43,16 @@ struct TerminalFeatures {
         Resizable,  // CSI 8 ; rows ; columns t asks it to grow to the game's size, if it is smaller
         LeftAlone,  // its size is no business of the game's
     };
+    enum class Buffer : std::uint8_t {
+        Main,  // the game draws on the terminal's own screen, which keeps its last picture
+        // on its alternate screen (CSI ? 1049 h), which it leaves at the end
+        // for the terminal's own screen, and prints its last picture there
+        Alternate,
+    };
     CursorColour cursorColour = CursorColour::Own;
     bool cursorTakesItsCellsColour = false;  // the terminal's cursor shows in the colour of the text in its cell
     Window window = Window::Resizable;
+    Buffer buffer = Buffer::Main;
     friend constexpr bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
 

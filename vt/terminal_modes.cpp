@@ -48,6 +48,7 @@ void TerminalModes::giveSizeBack(std::string& out) {
 void TerminalModes::enter(std::string& out) {
     askToGrow(out);
     if (!entered_) {
+        if (onAlternateScreen()) control::alternateScreenOn(out);
         control::saveMetaSendsEscape(out);
         control::setMetaSendsEscape(out);
         ++version_;
@@ -97,6 +98,7 @@ void TerminalModes::rememberCursorColour(const ReportedColour& colour) {
 
 void TerminalModes::leave(std::string& out) {
     undoBesidesColours(out);
+    if (entered_ && onAlternateScreen()) control::alternateScreenOff(out);
     ++version_;
     flagsPushed_ = false;
     entered_ = false;
@@ -108,6 +110,7 @@ void TerminalModes::leave(std::string& out) {
 void TerminalModes::appendUndone(std::string& out) const {
     control::sgrReset(out);
     undoBesidesColours(out);
+    if (entered_ && onAlternateScreen()) control::alternateScreenOff(out);
     if (growth_ == Growth::Grown) control::resizeWindow(sizeBefore_.rows, sizeBefore_.columns, out);
 }
 
@@ -121,10 +124,12 @@ void TerminalModes::undoBesidesColours(std::string& out) const {
 }
 
 void TerminalModes::restoreShape(std::string& out) const {
-    if (features_.cursor == TerminalFeatures::Cursor::LinuxConsole)
-        control::linuxCursor(0, out);
-    else
-        control::decscusr(originalShape_.value_or(0), out);
+    switch (features_.cursor) {
+        case TerminalFeatures::Cursor::LinuxConsole: control::linuxCursor(0, out); return;
+        case TerminalFeatures::Cursor::Decscusr: control::decscusr(originalShape_.value_or(0), out); return;
+        case TerminalFeatures::Cursor::DecscusrUnrestored:
+        case TerminalFeatures::Cursor::InCell: return;
+    }
 }
 
 // The colour the terminal reported is surer than OSC 112, which gives the

@@ -12,8 +12,9 @@
 namespace zuba {
 
 // What a run sets on a VT terminal besides its picture, and all that it
-// must give back: the window grown to the game's size, meta-sends-escape,
-// the kitty keyboard protocol's flag, and the cursor's shape and colour,
+// must restore: the alternate screen where the game draws on one, the
+// window grown to the game's size, meta-sends-escape, the kitty keyboard
+// protocol's flag, and the cursor's shape and colour,
 // with what the terminal reported of them at the start. It appends the
 // sequences that set and undo them and never writes them itself.
 class TerminalModes {
@@ -65,6 +66,7 @@ public:
     std::uint32_t version() const { return version_; }
 
 private:
+    bool onAlternateScreen() const { return features_.buffer == TerminalFeatures::Buffer::Alternate; }
     void askToGrow(std::string& out);
     void undoBesidesColours(std::string& out) const;
     void restoreShape(std::string& out) const;

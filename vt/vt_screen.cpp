@@ -7,7 +7,7 @@
 namespace zuba {
 
 VtScreen::VtScreen(const TerminalFeatures& features, Renderer::Queries queries, std::string_view screenName)
-    : renderer_(features, queries), screenName_(screenName) {
+    : features_(features), renderer_(features, queries), screenName_(screenName) {
     notice_.reserve(256);
 }
 
@@ -33,7 +33,17 @@ void VtScreen::draw(const Screen& screen, CursorLook cursor, TerminalSize size, 
     if (last) {
         renderer_.leave(cursor, out);
         renderer_.modes().giveSizeBack(out);
+        if (features_.buffer == TerminalFeatures::Buffer::Alternate) printLast(screen, cursor, size, out);
     }
+}
+
+// What the alternate screen showed, the game or the notice, stays on the
+// terminal's own screen once the run has left it.
+void VtScreen::printLast(const Screen& screen, CursorLook cursor, TerminalSize size, std::string& out) {
+    if (fitsTheGame(size))
+        renderer_.printPicture(screen, cursor, out);
+    else
+        renderer_.printNotice(notice_, size, out);
 }
 
 void VtScreen::giveBack(CursorLook place, std::string& out) { renderer_.leave(place, out); }

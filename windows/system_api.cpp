@@ -238,11 +238,12 @@ int SystemApi::programsInConsole() {
     return static_cast<int>(GetConsoleProcessList(processes, 2));
 }
 
+namespace {
+
 // ntdll's RtlGetVersion tells the true build, where a compatibility shim
 // may have GetVersionEx tell another; 0 where it cannot be asked.
-std::uint32_t SystemApi::windowsBuild() {
+std::uint32_t trueBuild(HMODULE ntdll) {
     using RtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     const auto getVersion =
         ntdll ? reinterpret_cast<RtlGetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
               : nullptr;
@@ -251,6 +252,26 @@ std::uint32_t SystemApi::windowsBuild() {
     if (!getVersion || getVersion(&version) != 0) return 0;
     return version.dwBuildNumber;
 }
+
+std::optional<std::uint32_t> updateRevision() {
+    DWORD revision = 0;
+    DWORD size = sizeof revision;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"UBR", RRF_RT_REG_DWORD,
+                     nullptr, &revision, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return revision;
+}
+
+}  // namespace
+
+// wine's ntdll alone exports wine_get_version.
+WindowsVersion SystemApi::windowsVersion() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const bool wine = ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    return {trueBuild(ntdll), updateRevision(), wine};
+}
+
+bool SystemApi::inTerminalSession() { return GetEnvironmentVariableW(L"WT_SESSION", nullptr, 0) > 0; }
 
 Micros SystemApi::now() {
     using namespace std::chrono;

@@ -36,7 +36,8 @@ public:
     std::optional<std::u16string> title() override;
     bool setTitle(std::u16string_view title) override;
     int programsInConsole() override;
-    std::uint32_t windowsBuild() override;
+    WindowsVersion windowsVersion() override;
+    bool inTerminalSession() override;
     Micros now() override;
     Woken awaitInput(WindowsHandle input, std::optional<Micros> deadline) override;
     std::optional<std::size_t> readInput(WindowsHandle input, std::span<InputRecord> records) override;

@@ -58,6 +58,15 @@ struct CursorInfo {
     friend constexpr bool operator==(CursorInfo, CursorInfo) = default;
 };
 
+// The Windows that the game runs on.
+struct WindowsVersion {
+    std::uint32_t build = 0;  // as ntdll's RtlGetVersion tells it; 0 where it cannot be asked
+    // The update build revision, the number after the build's dot, as the
+    // registry tells it; none where it cannot be read.
+    std::optional<std::uint32_t> revision;
+    bool wine = false;  // wine's, whatever build it reports
+};
+
 // One of the console's input records, as far as the game tells them apart.
 struct InputRecord {
     enum class Kind : std::uint8_t { Key, Resize, Other };
@@ -119,8 +128,11 @@ public:
     virtual bool setTitle(std::u16string_view title) = 0;
     // GetConsoleProcessList: how many programs the console serves, this one included.
     virtual int programsInConsole() = 0;
-    // The build number of Windows, as ntdll's RtlGetVersion tells it.
-    virtual std::uint32_t windowsBuild() = 0;
+    virtual WindowsVersion windowsVersion() = 0;
+    // Whether the console is Windows Terminal's pseudo-console, as its
+    // WT_SESSION variable tells: the terminal keeps the screen's scrollback
+    // and its cursor, which no console call changes.
+    virtual bool inTerminalSession() = 0;
 
     virtual Micros now() = 0;
     // Waits until the input has records, the system's handlers ask something

@@ -75,29 +75,52 @@ void WindowsHost::takeScreen() {
     cursor_ = api_.cursorInfo(output_);
     title_ = api_.title();
     if (title_) api_.setTitle(u"ZUBA");
+    if (!drawOnAlternateScreen()) drawOnOwnScreen();
+    noticeWindow();
+}
 
+// The alternate screen is the window's size, has no scrollback and is never
+// reflowed: drawn there, the game moves nothing of the player's console.
+// Leaving it puts the cursor back where it stood, and the last picture is
+// printed from there: on a row of its own.
+bool WindowsHost::drawOnAlternateScreen() {
+    inTerminal_ = api_.inTerminalSession();
+    const WindowsVersion version = api_.windowsVersion();
+    if (!hasAlternateScreen(version) || !interpretsVt(version)) return false;
+    drawing_ = Drawing::Vt;
+    wide_.reserve(std::size_t{16} * 1024);
+    takeVtFeatures(version);
+    // Before 24-bit colour, SGR's sixteen colours show the console's
+    // table: the PC's colours, where the table can be restored.
+    if (vtFeatures_.colours == TerminalFeatures::Colours::Basic && info_) setPcColours(output_, *info_);
+    if (info_ && info_->cursor.column > 0) api_.write(output_, u"\r\n");
+    return true;
+}
+
+// Windows Terminal has it from its version 1.14, which every Windows
+// Terminal that takes its update has.
+bool WindowsHost::hasAlternateScreen(const WindowsVersion& version) const {
+    if (inTerminal_) return true;
+    if (version.build == firstBuildWithCursorShapes)
+        return version.revision && *version.revision >= firstRevisionOf17763WithAlternateScreen;
+    return version.build >= firstBuildWithAlternateScreen;
+}
+
+// SetConsoleMode's answer tells whether the console interprets VT, except
+// under wine, whose console takes the mode and draws the sequences as
+// text. A probe is no answer on Windows: on builds 17134 and 17763 its
+// write can land on the console's own screen (microsoft/terminal #172).
+bool WindowsHost::interpretsVt(const WindowsVersion& version) {
+    if (version.wine && !probeShowsVt()) return false;
     const std::uint32_t vtMode =
         modeFlag::processedOutput | modeFlag::virtualTerminalProcessing | modeFlag::disableNewlineAutoReturn;
-    if (interpretsVt() && api_.setMode(output_, vtMode)) {
-        drawing_ = Drawing::Vt;
-        wide_.reserve(std::size_t{16} * 1024);
-        // Before 24-bit colour, SGR's sixteen colours show the console's
-        // table: the PC's colours, where the table can be given back.
-        if (api_.windowsBuild() < firstBuildWithDirectColour) {
-            vtColours_ = TerminalFeatures::Colours::Basic;
-            if (info_) setPcColours(output_, *info_);
-        }
-        noticeWindow();
-        return;
-    }
-    drawOnOwnScreen();
-    noticeWindow();
+    return api_.setMode(output_, vtMode);
 }
 
 // Whether the console interprets VT sequences, found out on a screen of its
 // own that nobody sees, without a query: a cursor moved by CUF stands where
 // it moved, a cursor after the sequence's printed characters does not.
-bool WindowsHost::interpretsVt() {
+bool WindowsHost::probeShowsVt() {
     const std::optional<WindowsHandle> scratch = api_.createScreen();
     if (!scratch) return false;
     bool interprets = false;
@@ -110,13 +133,38 @@ bool WindowsHost::interpretsVt() {
     return interprets;
 }
 
+// The console is asked nothing; the game blinks its text at the PC's rate
+// itself, as a console blinks at a pace of its own or not at all; its
+// window's size is the player's. The cursor takes the underline and block
+// shapes of DECSCUSR from build 17763, before it is drawn in its cell; and
+// where DECSCUSR 0 is no "user's default", the console's own cursor comes
+// back at the end by its size (restoreCursor), and so the cursor is drawn in
+// its cell where its size could not be read.
+void WindowsHost::takeVtFeatures(const WindowsVersion& version) {
+    using Cursor = TerminalFeatures::Cursor;
+    Cursor cursor = Cursor::InCell;
+    if (inTerminal_ || version.build >= firstBuildWithDefaultCursorShape)
+        cursor = Cursor::Decscusr;
+    else if (version.build >= firstBuildWithCursorShapes && cursor_)
+        cursor = Cursor::DecscusrUnrestored;
+    const bool direct = inTerminal_ || version.build >= firstBuildWithDirectColour;
+    vtFeatures_ = {
+        .colours = direct ? TerminalFeatures::Colours::TrueColour : TerminalFeatures::Colours::Basic,
+        .cursor = cursor,
+        .blink = TerminalFeatures::Blink::Emulated,
+        .window = TerminalFeatures::Window::LeftAlone,
+        .buffer = TerminalFeatures::Buffer::Alternate,
+    };
+}
+
 // A screen of the game's own, 80 by 25 where the console allows, in the
-// PC's colours, where the console's screen could be read to give it back:
+// PC's colours, where the console's screen could be read to restore it:
 // the colour table is the whole console's on Windows, and wine fits the
 // console's screen to the window. The console's own cursor is hidden
-// first: wine's console keeps drawing it after the switch.
+// first, at its size, which keeps a shape that the shell gave it by VT
+// (#15746): wine's console keeps drawing it after the switch.
 void WindowsHost::drawOnOwnScreen() {
-    constexpr CursorInfo hidden{underlineCursorSize, false};
+    const CursorInfo hidden{cursor_ ? cursor_->size : underlineCursorSize, false};
     if (cursor_) api_.setCursorInfo(output_, hidden);
     const std::optional<WindowsHandle> own = api_.createScreen();
     if (own) {
@@ -250,7 +298,7 @@ void WindowsHost::giveBack(End end) {
         }
         if (own_ != WindowsHandle::None) api_.setActiveScreen(output_);
         if (screenInfoChanged_) giveScreenInfoBack();
-        if (cursor_) api_.setCursorInfo(output_, *cursor_);
+        restoreCursor();
         api_.setMode(output_, *outputMode_);
         if (own_ != WindowsHandle::None && end == End::Ordinary) copyLastPicture();
         if (title_) api_.setTitle(*title_);
@@ -259,13 +307,35 @@ void WindowsHost::giveBack(End end) {
     api_.consoleGivenBack();
 }
 
-// The console's screen as it was: its size, window and colour table, which
-// the game's own screen may have changed; its cursor stays where it stands now.
+// The console's screen as it was: its colour table, which the game set,
+// and, where the game drew on a buffer of its own whose size may have
+// reached the console's own, its size and window too. The cursor stays
+// where it stands now, below the last picture, and so does the window of
+// a console that the game drew on by VT.
 void WindowsHost::giveScreenInfoBack() {
     if (!info_) return;
+    const std::optional<ScreenBufferInfo> now = api_.screenInfo(output_);
+    if (drawing_ == Drawing::Vt) {
+        if (!now) return;
+        ScreenBufferInfo restored = *now;
+        restored.colourTable = info_->colourTable;
+        api_.setScreenInfo(output_, restored);
+        return;
+    }
     ScreenBufferInfo before = *info_;
-    if (const std::optional<ScreenBufferInfo> now = api_.screenInfo(output_)) before.cursor = now->cursor;
+    if (now) before.cursor = now->cursor;
     api_.setScreenInfo(output_, before);
+}
+
+// A console keeps a VT shape through SetConsoleCursorInfo at the size it
+// has, and forgets it at another size (microsoft/terminal #15746): where
+// the game shaped the cursor by DECSCUSR and no DECSCUSR can restore it,
+// another size goes first.
+void WindowsHost::restoreCursor() {
+    if (!cursor_) return;
+    if (drawing_ == Drawing::Vt && vtFeatures_.cursor == TerminalFeatures::Cursor::DecscusrUnrestored)
+        api_.setCursorInfo(output_, {cursor_->size % 100 + 1, cursor_->visible});
+    api_.setCursorInfo(output_, *cursor_);
 }
 
 // The game's last picture, read back from its own screen, goes into the

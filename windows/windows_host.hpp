@@ -19,15 +19,17 @@ namespace zuba {
 // hold the game's drawing; Ctrl-Break, which Windows may send as an event
 // of its own, becomes the break, and neither kills the program. Closing the
 // window, logging off or shutting down ends the run as a stop does, and
-// Windows waits until the console has been given back. Where the console
-// interprets VT sequences, the game draws with them on the console's own
-// screen, in the PC's exact colours from Windows 10's build 15063 on and in
-// the sixteen of the console's colour table, set to the PC's, before it;
-// elsewhere it draws on a screen of its own, 80 by 25 where the console
-// allows, in the PC's colours, and at the end its last picture is written
-// into the console's own screen. At every end, a crash included, the
-// console gets back its modes, cursor, colours, window and title: each that
-// the game read at the start, and no other is changed.
+// Windows waits until the console has been restored. The game draws on a
+// screen of its own, so that nothing the player had on the console moves:
+// where the console interprets VT sequences and has the alternate screen,
+// it draws there by VT, in the PC's exact colours from Windows 10's build
+// 15063 on and in the sixteen of the console's colour table, set to the
+// PC's, before it; elsewhere on a screen buffer of its own, 80 by 25 where
+// the console allows, by cells in the PC's colours. Either way the last
+// picture is then printed into the console's own screen, below the shell's
+// text. At every end, a crash included, the console gets back its modes,
+// cursor, colours and title: each that the game read at the start, and no
+// other is changed.
 class WindowsHost final : public WindowsIo, private CrashEvents {
 public:
     explicit WindowsHost(WindowsApi& api);
@@ -35,16 +37,25 @@ public:
     WindowsHost(const WindowsHost&) = delete;
     WindowsHost& operator=(const WindowsHost&) = delete;
 
-    // The first build of Windows 10 whose console takes 24-bit colour.
+    // The builds of Windows whose console first has each thing the game uses.
+    static constexpr std::uint32_t firstBuildWithAlternateScreen = 14393;  // "Alternate Screen Buffer"
     static constexpr std::uint32_t firstBuildWithDirectColour = 15063;
+    static constexpr std::uint32_t firstBuildWithCursorShapes = 17763;  // DECSCUSR
+    // Build 17763 writes the alternate screen's output to the main buffer
+    // before this update (WSL #7660).
+    static constexpr std::uint32_t firstRevisionOf17763WithAlternateScreen = 2746;
+    // Windows 11, whose DECSCUSR 0 is the user's own cursor (microsoft/terminal PR #7379).
+    static constexpr std::uint32_t firstBuildWithDefaultCursorShape = 22000;
 
     bool keysFromKeyboard() const override { return keysFromKeyboard_; }
     bool screenIsWindow() const override { return outputMode_.has_value(); }
     Drawing drawing() const override { return drawing_; }
-    TerminalFeatures::Colours vtColours() const override { return vtColours_; }
+    TerminalFeatures vtFeatures() const override { return vtFeatures_; }
     bool ownsWindow() const override { return ownsWindow_; }
     TerminalSize size() override;
     std::uint32_t generation() override;
+    // Only the alternate screen is resized with the window, and sends the record each time.
+    bool tellsNewSizes() const override { return drawing_ == Drawing::Vt; }
     ReadResult read(std::span<KeyRecord> records, std::optional<Micros> deadline) override;
     std::size_t waitingRecords() override { return api_.waitingInput(input_); }
     Micros now() override { return api_.now(); }
@@ -64,7 +75,12 @@ private:
     void giveBackAfterCrash() override { giveBack(End::Crash); }
     void takeInput();
     void takeScreen();
-    bool interpretsVt();
+    bool drawOnAlternateScreen();
+    bool hasAlternateScreen(const WindowsVersion& version) const;
+    bool interpretsVt(const WindowsVersion& version);
+    bool probeShowsVt();
+    void takeVtFeatures(const WindowsVersion& version);
+    void restoreCursor();
     void drawOnOwnScreen();
     void setPcColours(WindowsHandle screen, ScreenBufferInfo info);
     void noticeWindow();
@@ -82,7 +98,8 @@ private:
     bool keysFromKeyboard_ = false;
     bool ownsWindow_ = false;
     Drawing drawing_ = Drawing::Cells;
-    TerminalFeatures::Colours vtColours_ = TerminalFeatures::Colours::TrueColour;
+    bool inTerminal_ = false;  // in Windows Terminal, behind the pseudo-console
+    TerminalFeatures vtFeatures_;
     TerminalSize size_;
     BufferPlace origin_;  // the window's place in the screen's buffer
     std::uint32_t generation_ = 0;

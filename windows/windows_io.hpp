@@ -39,9 +39,10 @@ public:
     // Whether the screen is the console; otherwise a pipe or a file that gets the plain record.
     virtual bool screenIsWindow() const = 0;
     virtual Drawing drawing() const = 0;
-    // Where it draws by VT: the PC's exact colours, or the sixteen of the
-    // console's colour table, which is the PC's for the run.
-    virtual TerminalFeatures::Colours vtColours() const = 0;
+    // Where it draws by VT, what the console shows and takes: the PC's exact
+    // colours, or the sixteen of the console's colour table, which is the
+    // PC's for the run; the cursor's shapes; the alternate screen.
+    virtual TerminalFeatures vtFeatures() const = 0;
     // Whether the game is the only program in its console, as when it was
     // started by a double-click: the window closes when the game ends.
     virtual bool ownsWindow() const = 0;

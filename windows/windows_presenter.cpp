@@ -10,23 +10,10 @@ namespace zuba {
 
 namespace {
 
-// A console that interprets VT sequences shows the PC's colours in the form
-// it tells. It is asked nothing; the game blinks its text at the PC's rate
-// itself, as a console blinks at a pace of its own or not at all; its
-// cursor takes the underline and block shapes of DECSCUSR; its window's
-// size is the player's.
-constexpr TerminalFeatures vtConsole(TerminalFeatures::Colours colours) {
-    return {
-        .colours = colours,
-        .cursor = TerminalFeatures::Cursor::Decscusr,
-        .blink = TerminalFeatures::Blink::Emulated,
-        .window = TerminalFeatures::Window::LeftAlone,
-    };
-}
-
+// A console is asked nothing: a console that is no VT terminal turns answers into key records.
 std::unique_ptr<Painter> painterFor(WindowsIo& windows) {
     if (windows.drawing() == WindowsIo::Drawing::Vt)
-        return std::make_unique<VtPainter>(windows, vtConsole(windows.vtColours()), "console", nullptr);
+        return std::make_unique<VtPainter>(windows, windows.vtFeatures(), "console", nullptr);
     return std::make_unique<CellPainter>(windows);
 }
 

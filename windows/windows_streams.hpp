@@ -19,6 +19,7 @@ public:
     bool keysFromTerminal() const override { return false; }
     TerminalSize size() override { return {}; }
     std::uint32_t generation() override { return 0; }
+    bool tellsNewSizes() const override { return true; }
     ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override;
     std::size_t waitingBytes() override;
     Micros now() override { return system_.now(); }

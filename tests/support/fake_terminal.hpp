@@ -65,6 +65,7 @@ public:
     ScreenKind screenKind() const override { return screen_; }
     TerminalSize size() override { return size_; }
     std::uint32_t generation() override { return generation_; }
+    bool tellsNewSizes() const override { return true; }
 
     ReadResult read(std::span<std::uint8_t> buffer, std::optional<Micros> deadline) override {
         ++reads_;

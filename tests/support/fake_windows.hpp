@@ -64,12 +64,18 @@ public:
     bool keysFromKeyboard() const override { return keysFromKeyboard_; }
     bool screenIsWindow() const override { return true; }
     Drawing drawing() const override { return drawing_; }
-    TerminalFeatures::Colours vtColours() const override { return TerminalFeatures::Colours::TrueColour; }
+    TerminalFeatures vtFeatures() const override {
+        return {.colours = TerminalFeatures::Colours::TrueColour,
+                .cursor = TerminalFeatures::Cursor::Decscusr,
+                .blink = TerminalFeatures::Blink::Emulated,
+                .window = TerminalFeatures::Window::LeftAlone};
+    }
     bool ownsWindow() const override { return ownsWindow_; }
     TerminalSize size() override {
         takeResizes();
         return size_;
     }
+    bool tellsNewSizes() const override { return true; }
     std::uint32_t generation() override {
         takeResizes();
         return generation_;

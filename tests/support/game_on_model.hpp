@@ -37,6 +37,10 @@ struct GameOnModel {
         for (std::size_t i = 0; i < keys.size(); ++i)
             model.press(keys[i].record, fromMillis + static_cast<std::int64_t>(i) * keyGapMillis);
     }
+    void happen(const Timeline& walk) {
+        for (const Timeline::Key& key : walk.keys) model.press(key.press.record, key.atMillis);
+        for (const Timeline::Size& size : walk.sizes) model.resizeWindow(size.size, size.atMillis);
+    }
     // Plays the whole game to its end, as the program does.
     void play() {
         SceneRunner runner(*game, gameScenes, firstScene);
