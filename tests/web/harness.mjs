@@ -178,7 +178,8 @@ export async function waitForEnd(page) {
 
 // The site and a browser for the tests of one file: started before its
 // first test and closed after its last. `open` opens the game in a fresh
-// page whose screens are recorded, its clock paused once the title is drawn.
+// page whose screens are recorded, its clock paused once the title is drawn;
+// `atNamePrompt` opens it so and goes on to the name prompt.
 export function siteForTests() {
   let site;
   let browser;
@@ -190,7 +191,8 @@ export function siteForTests() {
     await browser?.close();
     site?.server.close();
   });
-  return {open: (options = {}) => openRecordedGame(browser, site.origin, options)};
+  const open = (options = {}) => openRecordedGame(browser, site.origin, options);
+  return {open, atNamePrompt: options => atNamePrompt(open, options)};
 }
 
 async function openRecordedGame(browser, origin, options = {}) {
@@ -198,6 +200,18 @@ async function openRecordedGame(browser, origin, options = {}) {
   const game = await openGame(browser, origin, {...options, init: [recordScreens, options.init ?? []].flat()});
   await game.page.waitForFunction(() => window.zubaScreens.length > 0, null, {timeout: patience});
   await pauseClock(game.page);
+  return game;
+}
+
+// The game opened by `open` with the beeps counted (countBeeps) and taken
+// from its title to the name prompt: by a tap on the page's Enter on a touch
+// screen, by the key x on a keyboard. `ready` runs in the page before that.
+async function atNamePrompt(open, {ready, ...options} = {}) {
+  const game = await open({...options, init: [countBeeps, options.init ?? []].flat()});
+  if (ready) await game.page.evaluate(ready);
+  if (options.hasTouch) await tap(game.page, 'Enter');
+  else await pressKey(game.page, 'x');
+  await waitForDrawn(game.page, 'your name :');
   return game;
 }
 
