@@ -33,7 +33,7 @@ EM_ASYNC_JS(void, page_park, (), { await new Promise(function(){}); });
 // A screen reader hears the prompt of a typed line with its screen, and then
 // the line itself after each edit; every other screen at its wait for a key.
 bool WebPresenter::present(const Screen& screen, CursorLook cursor, Moment moment) {
-    show(screen, cursor, asksThePlayer(moment));
+    show(screen, cursor, asksThePlayer(moment) ? Shown::Asking : Shown::Passing);
     switch (moment) {
         case Moment::LineStart: page_line_starts(); break;
         case Moment::LineKey: page_line_changed(); break;
@@ -65,16 +65,16 @@ Wake WebPresenter::sleepFor(Micros duration) {
 }
 
 void WebPresenter::end(const Screen& screen, CursorLook place) {
-    show(screen, place, true);
+    show(screen, place, Shown::Asking);
     page_read_screen();
     page_end();
     page_park();
     __builtin_unreachable();
 }
 
-void WebPresenter::show(const Screen& screen, CursorLook cursor, bool asks) {
+void WebPresenter::show(const Screen& screen, CursorLook cursor, Shown shown) {
     page_show(&screen.at(1, 1), litScanLines(cursor.shape), cursor.row, cursor.column, cursor.colour, beepsPending_,
-              asks);
+              shown == Shown::Asking);
     beepsPending_ = 0;
 }
 
