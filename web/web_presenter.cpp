@@ -13,19 +13,19 @@ namespace {
 // character then colour, row after row.
 static_assert(sizeof(Cell) == 2 && sizeof(Screen::Row) == screenColumns * sizeof(Cell));
 
-// The page's side of the seam, in page/. Keys are queued there as the key
-// events come, each already the PC key as the page keeps it, or dropped.
-// `asks` marks a screen the player is asked something on: a key, a typed line
-// or the end.
+// The page's side of the seam, the calls it hands the runtime (page/game.js).
+// Keys are queued there as the key events come, each already the PC key as
+// the page keeps it, or dropped. `asks` marks a screen the player is asked
+// something on: a key, a typed line or the end.
 EM_JS(void, page_show, (const void* cells, int cursorLines, int row, int column, int colour, int beeps, bool asks),
-      { zubaShow(cells, cursorLines, row, column, colour, beeps, asks); });
-EM_JS(void, page_read_screen, (), { zubaReadScreen(); });
-EM_JS(void, page_line_starts, (), { zubaLineStarts(); });
-EM_JS(void, page_line_changed, (), { zubaLineChanged(); });
-EM_JS(void, page_end, (), { zubaEnd(); });
-EM_JS(int, page_next_key, (), { return zubaNextKey(); });
-EM_ASYNC_JS(void, page_await_key, (), { await zubaAwaitKey(); });
-EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await zubaSleep(milliseconds); });
+      { Module['page']['show'](cells, cursorLines, row, column, colour, beeps, asks); });
+EM_JS(void, page_read_screen, (), { Module['page']['readScreen'](); });
+EM_JS(void, page_line_starts, (), { Module['page']['lineStarts'](); });
+EM_JS(void, page_line_changed, (), { Module['page']['lineChanged'](); });
+EM_JS(void, page_end, (), { Module['page']['end'](); });
+EM_JS(int, page_next_key, (), { return Module['page']['nextKey'](); });
+EM_ASYNC_JS(void, page_await_key, (), { await Module['page']['awaitKey'](); });
+EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await Module['page']['sleep'](milliseconds); });
 EM_ASYNC_JS(void, page_park, (), { await new Promise(function(){}); });
 
 }  // namespace
