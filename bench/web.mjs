@@ -9,6 +9,7 @@ import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 import {serveSite, launchBrowser, pressKey, waitForText, waitForEnd, siteDir} from '../tests/web/harness.mjs';
+import {pageHooks} from '../tests/web/page_hooks.mjs';
 import {windows, measureLayout} from '../tests/web/windows.mjs';
 
 let origin;
@@ -71,6 +72,7 @@ async function timeToTitle(browser, at, network) {
     await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: network.latency,
       downloadThroughput: network.bytesPerSecond, uploadThroughput: network.bytesPerSecond});
   }
+  await page.addInitScript(pageHooks);
   await page.addInitScript(() => {
     window.zubaScreens = [];
     const push = window.zubaScreens.push;

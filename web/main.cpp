@@ -15,7 +15,9 @@
 // The font's bits were read for the code page's own characters, code by code.
 static_assert(zuba::pc_font::characters == zuba::cp437::unicode);
 
-// The page's calls into the game, made from its event handlers while the run waits.
+// The page's calls into the game, made from its event handlers while the run
+// waits. EMSCRIPTEN_KEEPALIVE exports each: it is the one list of the game's
+// exports to the page.
 extern "C" {
 
 // The PC key of a key event as the page keeps it, or -1 for none: then the

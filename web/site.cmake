@@ -3,18 +3,21 @@
 # asks for its files by that version, and the worker keeps one cache a
 # version: a new build is never served an old build's wasm.
 #   cmake -DSOURCE=<web folder> -DSITE=<site folder> -P site.cmake
-set(versioned zuba.js zuba.wasm style.css manifest.webmanifest icon-192.png icon-512.png apple-touch-icon.png
-    LICENSE FONT-LICENSE)
+include(${CMAKE_CURRENT_LIST_DIR}/site_files.cmake)
 set(hashes "")
-foreach(file ${versioned})
+foreach(file ${zuba_site_versioned} ${zuba_site_unversioned})
   file(SHA256 ${SITE}/${file} hash)
   string(APPEND hashes "${file} ${hash}\n")
 endforeach()
-foreach(template index.html sw.js)
+foreach(template ${zuba_site_marked})
   file(SHA256 ${SOURCE}/${template} hash)
   string(APPEND hashes "${template} ${hash}\n")
 endforeach()
 string(SHA256 build "${hashes}")
 string(SUBSTRING ${build} 0 12 BUILD)
-configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
-configure_file(${SOURCE}/sw.js ${SITE}/sw.js @ONLY)
+# The worker's lists of the files it keeps, as the words of a string.
+list(JOIN zuba_site_versioned " " VERSIONED)
+list(JOIN zuba_site_unversioned " " UNVERSIONED)
+foreach(template ${zuba_site_marked})
+  configure_file(${SOURCE}/${template} ${SITE}/${template} @ONLY)
+endforeach()

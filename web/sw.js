@@ -12,9 +12,9 @@ var BUILD = '@BUILD@';
 var CACHE_PREFIX = 'zuba ' + self.registration.scope + ' ';
 var CACHE = CACHE_PREFIX + BUILD;
 var PAGE = './';
-var VERSIONED = ['style.css', 'zuba.js', 'zuba.wasm'];
-var UNVERSIONED = ['manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'apple-touch-icon.png', 'LICENSE',
-                   'FONT-LICENSE'];
+// The site's files, from its one list (site_files.cmake), written in by the build.
+var VERSIONED = '@VERSIONED@'.split(' ');
+var UNVERSIONED = '@UNVERSIONED@'.split(' ');
 
 function filesOfTheBuild() {
   return [new Request(PAGE, {cache: 'no-cache'})]

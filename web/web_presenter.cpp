@@ -13,19 +13,19 @@ namespace {
 // character then colour, row after row.
 static_assert(sizeof(Cell) == 2 && sizeof(Screen::Row) == screenColumns * sizeof(Cell));
 
-// The page's side of the seam, in page/. Keys are queued there as the key
-// events come, each already the PC key as the page keeps it, or dropped.
-// `asks` marks a screen the player is asked something on: a key, a typed line
-// or the end.
+// The page's side of the seam, the calls it hands the runtime (page/game.js).
+// Keys are queued there as the key events come, each already the PC key as
+// the page keeps it, or dropped. `asks` marks a screen the player is asked
+// something on: a key, a typed line or the end.
 EM_JS(void, page_show, (const void* cells, int cursorLines, int row, int column, int colour, int beeps, bool asks),
-      { zubaShow(cells, cursorLines, row, column, colour, beeps, asks); });
-EM_JS(void, page_read_screen, (), { zubaReadScreen(); });
-EM_JS(void, page_line_starts, (), { zubaLineStarts(); });
-EM_JS(void, page_line_changed, (), { zubaLineChanged(); });
-EM_JS(void, page_end, (), { zubaEnd(); });
-EM_JS(int, page_next_key, (), { return zubaNextKey(); });
-EM_ASYNC_JS(void, page_await_key, (), { await zubaAwaitKey(); });
-EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await zubaSleep(milliseconds); });
+      { Module['page']['show'](cells, cursorLines, row, column, colour, beeps, asks); });
+EM_JS(void, page_read_screen, (), { Module['page']['readScreen'](); });
+EM_JS(void, page_line_starts, (), { Module['page']['lineStarts'](); });
+EM_JS(void, page_line_changed, (), { Module['page']['lineChanged'](); });
+EM_JS(void, page_end, (), { Module['page']['end'](); });
+EM_JS(int, page_next_key, (), { return Module['page']['nextKey'](); });
+EM_ASYNC_JS(void, page_await_key, (), { await Module['page']['awaitKey'](); });
+EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await Module['page']['sleep'](milliseconds); });
 EM_ASYNC_JS(void, page_park, (), { await new Promise(function(){}); });
 
 }  // namespace
@@ -33,7 +33,7 @@ EM_ASYNC_JS(void, page_park, (), { await new Promise(function(){}); });
 // A screen reader hears the prompt of a typed line with its screen, and then
 // the line itself after each edit; every other screen at its wait for a key.
 bool WebPresenter::present(const Screen& screen, CursorLook cursor, Moment moment) {
-    show(screen, cursor, asksThePlayer(moment));
+    show(screen, cursor, asksThePlayer(moment) ? Shown::Asking : Shown::Passing);
     switch (moment) {
         case Moment::LineStart: page_line_starts(); break;
         case Moment::LineKey: page_line_changed(); break;
@@ -65,16 +65,16 @@ Wake WebPresenter::sleepFor(Micros duration) {
 }
 
 void WebPresenter::end(const Screen& screen, CursorLook place) {
-    show(screen, place, true);
+    show(screen, place, Shown::Asking);
     page_read_screen();
     page_end();
     page_park();
     __builtin_unreachable();
 }
 
-void WebPresenter::show(const Screen& screen, CursorLook cursor, bool asks) {
+void WebPresenter::show(const Screen& screen, CursorLook cursor, Shown shown) {
     page_show(&screen.at(1, 1), litScanLines(cursor.shape), cursor.row, cursor.column, cursor.colour, beepsPending_,
-              asks);
+              shown == Shown::Asking);
     beepsPending_ = 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "console/presenter.hpp"
 
 namespace zuba {
@@ -38,7 +40,11 @@ public:
     }
 
 private:
-    void show(const Screen& screen, CursorLook cursor, bool asks);
+    // Whether the player is asked something on a screen shown: a key, a typed
+    // line or the end.
+    enum class Shown : std::uint8_t { Passing, Asking };
+
+    void show(const Screen& screen, CursorLook cursor, Shown shown);
 
     int beepsPending_ = 0;    // keys refused since the last present: the page beeps once for each
     bool lineShown_ = false;  // the last present was of a typed line waiting for its next key

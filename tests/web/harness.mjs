@@ -11,6 +11,7 @@ import {fileURLToPath} from 'node:url';
 import {before, after} from 'node:test';
 import {chromium} from 'playwright-core';
 import {serveFolder} from '../../web/tools/serve.mjs';
+import {pageHooks} from './page_hooks.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webBuild = resolve(process.env.ZUBA_WEB_BUILD || join(here, '../../build-web'));
@@ -162,7 +163,7 @@ function recordOf(screens) {
 }
 
 // The game's own record of every screen the page drew where the player was
-// asked something, collected by the page's test hook (window.zubaScreens).
+// asked something, collected by the tests' hooks (window.zubaScreens).
 export async function recordedScreens(page) {
   return recordOf(await page.evaluate(() => window.zubaScreens));
 }
@@ -178,7 +179,9 @@ export async function waitForEnd(page) {
 
 // The site and a browser for the tests of one file: started before its
 // first test and closed after its last. `open` opens the game in a fresh
-// page whose screens are recorded, its clock paused once the title is drawn.
+// page with the tests' hooks (page_hooks.mjs), its screens recorded, its
+// clock paused once the title is drawn; `atNamePrompt` opens it so and goes
+// on to the name prompt; `openAsShipped` opens the page without the hooks.
 export function siteForTests() {
   let site;
   let browser;
@@ -190,14 +193,27 @@ export function siteForTests() {
     await browser?.close();
     site?.server.close();
   });
-  return {open: (options = {}) => openRecordedGame(browser, site.origin, options)};
+  const open = (options = {}) => openRecordedGame(browser, site.origin, options);
+  return {open, atNamePrompt: options => atNamePrompt(open, options),
+          openAsShipped: (options = {}) => openGame(browser, site.origin, options)};
 }
 
 async function openRecordedGame(browser, origin, options = {}) {
-  const recordScreens = () => { window.zubaScreens = []; };
-  const game = await openGame(browser, origin, {...options, init: [recordScreens, options.init ?? []].flat()});
+  const game = await openGame(browser, origin, {...options, init: [pageHooks, options.init ?? []].flat()});
   await game.page.waitForFunction(() => window.zubaScreens.length > 0, null, {timeout: patience});
   await pauseClock(game.page);
+  return game;
+}
+
+// The game opened by `open` with the beeps counted (countBeeps) and taken
+// from its title to the name prompt: by a tap on the page's Enter on a touch
+// screen, by the key x on a keyboard. `ready` runs in the page before that.
+async function atNamePrompt(open, {ready, ...options} = {}) {
+  const game = await open({...options, init: [countBeeps, options.init ?? []].flat()});
+  if (ready) await game.page.evaluate(ready);
+  if (options.hasTouch) await tap(game.page, 'Enter');
+  else await pressKey(game.page, 'x');
+  await waitForDrawn(game.page, 'your name :');
   return game;
 }
 

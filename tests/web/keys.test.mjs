@@ -5,8 +5,7 @@
 // before it has been read.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, pressKey, drawnText, waitForDrawn, waitForText, waitForEnd, reportDelayMs, countBeeps}
-  from './harness.mjs';
+import {siteForTests, pressKey, drawnText, waitForDrawn, waitForText, waitForEnd, reportDelayMs} from './harness.mjs';
 
 const site = siteForTests();
 
@@ -15,15 +14,6 @@ const site = siteForTests();
 function watchKeys() {
   window.kept = [];
   window.addEventListener('keydown', event => { if (event.defaultPrevented) window.kept.push(event.code); });
-}
-
-async function atNamePrompt() {
-  const game = await site.open();
-  await game.page.evaluate(countBeeps);
-  await game.page.evaluate(watchKeys);
-  await pressKey(game.page, 'x');
-  await waitForDrawn(game.page, 'your name :');
-  return game;
 }
 
 async function type(page, keys) {
@@ -55,7 +45,7 @@ const editing = [
 
 for (const {name, keys, line} of editing) {
   test(`typed line: ${name}`, async () => {
-    const {context, page, problems} = await atNamePrompt();
+    const {context, page, problems} = await site.atNamePrompt({ready: watchKeys});
     await type(page, keys);
     assert.equal(await lineEndedByEnter(page, yourName, callname), line);
     assert.equal(await page.evaluate(() => window.beeps), 0);
@@ -65,7 +55,7 @@ for (const {name, keys, line} of editing) {
 }
 
 test('F1 at a typed line does nothing; Up and Alt+letter are refused with the bell', async () => {
-  const {context, page} = await atNamePrompt();
+  const {context, page} = await site.atNamePrompt({ready: watchKeys});
   await type(page, ['a', 'F1']);
   assert.equal(await lineEndedByEnter(page, yourName, callname), 'a');
   assert.equal(await page.evaluate(() => window.beeps), 0, 'F1 is ignored without a beep');
@@ -78,7 +68,7 @@ test('F1 at a typed line does nothing; Up and Alt+letter are refused with the be
 
 for (const breakKey of ['Control+Pause', 'Control+KeyC']) {
   test(`${breakKey} in a typed line breaks the run; its report takes no key pressed before its delay is over`, async () => {
-    const {context, page} = await atNamePrompt();
+    const {context, page} = await site.atNamePrompt({ready: watchKeys});
     await type(page, ['a', 'b', 'Home', breakKey]);
     const report = 'Hit any key to return to system';
     await waitForDrawn(page, `   your name : ab*Break*\n${report}`);
@@ -94,7 +84,7 @@ for (const breakKey of ['Control+Pause', 'Control+KeyC']) {
 }
 
 test('Ctrl+Pause on a menu is dropped, Ctrl+C too; the keypad\'s digits answer it', async () => {
-  const {context, page} = await atNamePrompt();
+  const {context, page} = await site.atNamePrompt({ready: watchKeys});
   await type(page, ['Enter', 'Enter', 'Enter']);
   await waitForDrawn(page, '1.');
   const screensAtHome = await page.evaluate(() => window.zubaScreens.length);
@@ -109,7 +99,7 @@ test('Ctrl+Pause on a menu is dropped, Ctrl+C too; the keypad\'s digits answer i
 });
 
 test('keys the browser keeps are left to it', async () => {
-  const {context, page} = await atNamePrompt();
+  const {context, page} = await site.atNamePrompt({ready: watchKeys});
   await type(page, ['Meta+KeyA', 'Shift', 'Control+Tab']);
   await lineEndedByEnter(page, yourName, callname);
   assert.deepEqual(await page.evaluate(() => window.kept), ['KeyX', 'Enter']);
@@ -117,7 +107,7 @@ test('keys the browser keeps are left to it', async () => {
 });
 
 test('the mute switch silences the bell', async () => {
-  const {context, page} = await atNamePrompt();
+  const {context, page} = await site.atNamePrompt({ready: watchKeys});
   await page.check('#mute');
   await type(page, ['ArrowUp', 'ArrowDown']);
   await lineEndedByEnter(page, yourName, callname);

@@ -14,13 +14,6 @@ const touch = (width, height, deviceScaleFactor) =>
   ({viewport: {width, height}, deviceScaleFactor, isMobile: true, hasTouch: true});
 const phone = touch(390, 844, 3);
 
-async function atNamePrompt() {
-  const game = await site.open({...phone, init: countBeeps});
-  await tap(game.page, 'Enter');
-  await waitForDrawn(game.page, 'your name :');
-  return game;
-}
-
 // Waits until the name prompt's row shows `name` typed, and the typing field holds the same.
 async function lineAndFieldAre(page, name) {
   await page.waitForFunction(row => window.zubaText().split('\n')[2] === row, `   your name : ${name}`.trimEnd());
@@ -58,7 +51,7 @@ test('a near-square touch window lays the screen across its width, the keys belo
 });
 
 test('the field stays the game\'s line when the game refuses a character', async () => {
-  const {context, page} = await atNamePrompt();
+  const {context, page} = await site.atNamePrompt(phone);
   const keyboard = await keyboardOf(page);
   for (const text of ['M', 'Ma', 'Ma€', 'Mae']) await keyboard.composing(text);
   await keyboard.insert('Mae');
@@ -78,7 +71,7 @@ test('the field stays the game\'s line when the game refuses a character', async
 });
 
 test('the field stays the game\'s line when the line is full', async () => {
-  const {context, page} = await atNamePrompt();
+  const {context, page} = await site.atNamePrompt(phone);
   const keyboard = await keyboardOf(page);
   const shownAs = () => page.evaluate(() => (window.zubaText().match(/a/g) || []).length);
   const before = await shownAs();  // the a's of the screen's own text
@@ -99,7 +92,7 @@ test('typographic punctuation is typed in its ASCII form, and a tab in a paste i
     ['O’Brien', "O'Brien"], ['“Masa”', '"Masa"'], ['Jean‑Luc', 'Jean-Luc'], ['a–b—c', 'a-b-c'], ['no…', 'no...'],
     ['‘x’ „y“', '\'x\' "y"'],
   ];
-  const {context, page} = await atNamePrompt();
+  const {context, page} = await site.atNamePrompt(phone);
   const keyboard = await keyboardOf(page);
   for (const [text, line] of typed) {
     await keyboard.insert(text);

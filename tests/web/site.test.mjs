@@ -1,6 +1,7 @@
 // The site as any static host serves it: it loads and plays without special
 // headers, fetches nothing from anywhere else, logs no error, keeps nothing,
-// speaks to screen readers, and after the end offers a new run.
+// leaves the window's names alone, speaks to screen readers, and after the
+// end offers a new run.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readdirSync} from 'node:fs';
@@ -31,6 +32,22 @@ test('the page loads from a plain static server, asks for nothing else and keeps
   assert.deepEqual(await context.cookies(), []);
   assert.deepEqual(await page.evaluate(() => [document.cookie, localStorage.length, sessionStorage.length]), ['', 0, 0]);
   assert.deepEqual(requests, [], 'nothing is fetched while the game plays');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the page as it ships adds at most three names to window, counted against a blank page of the site', async () => {
+  const {context, page, problems} = await site.openAsShipped();
+  await waitForText(page, 'This is ZUBA VERSION 1.0');
+  // The blank page: an empty frame of the site's own origin.
+  const added = await page.evaluate(() => {
+    const names = Object.getOwnPropertyNames(window);
+    const frame = document.body.appendChild(document.createElement('iframe'));
+    const blank = new Set(Object.getOwnPropertyNames(frame.contentWindow));
+    frame.remove();
+    return names.filter(name => !blank.has(name));
+  });
+  assert.ok(added.length <= 3, `${added.length} names added: ${added.join(' ')}`);
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -4,8 +4,7 @@
 // at a time, with its own backspace and its corrections.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, waitForDrawn, waitForEnd, recordedScreens, drawnText, closingMs, tap, countBeeps, keyboardOf}
-  from './harness.mjs';
+import {siteForTests, waitForDrawn, waitForEnd, recordedScreens, drawnText, closingMs, tap, keyboardOf} from './harness.mjs';
 import {readFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -14,11 +13,9 @@ const site = siteForTests();
 const golden = join(dirname(fileURLToPath(import.meta.url)), '../golden');
 const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
-async function atNamePrompt() {
-  const game = await site.open(phone);
-  await game.page.evaluate(countBeeps);
-  await tap(game.page, 'Enter');  // the title: any key
-  await waitForDrawn(game.page, 'your name :');
+// At the name prompt, the title's any key tapped: the system keyboard is up.
+async function keyboardUpAtNamePrompt() {
+  const game = await site.atNamePrompt(phone);
   assert.equal(await game.page.evaluate(() => document.activeElement.id), 'typing', 'the system keyboard is up');
   return game;
 }
@@ -77,7 +74,7 @@ const typings = [
 
 for (const {name, type, line} of typings) {
   test(`a phone's keyboard: ${name}`, async () => {
-    const {context, page, problems} = await atNamePrompt();
+    const {context, page, problems} = await keyboardUpAtNamePrompt();
     await type(await keyboardOf(page), page);
     assert.equal(await nameEnteredByEnter(page), line);
     assert.equal(await page.evaluate(() => window.beeps), 0);
@@ -88,7 +85,7 @@ for (const {name, type, line} of typings) {
 }
 
 test('a phone\'s keyboard: Esc empties the field with the game\'s line', async () => {
-  const {context, page} = await atNamePrompt();
+  const {context, page} = await keyboardUpAtNamePrompt();
   const keyboard = await keyboardOf(page);
   await keyboard.compose('abc');
   await tap(page, 'Escape');
@@ -100,7 +97,7 @@ test('a phone\'s keyboard: Esc empties the field with the game\'s line', async (
 });
 
 test('a phone\'s keyboard: a character the PC lacks is refused with the beep', async () => {
-  const {context, page} = await atNamePrompt();
+  const {context, page} = await keyboardUpAtNamePrompt();
   const keyboard = await keyboardOf(page);
   await keyboard.insert('a€b');
   assert.equal(await nameEnteredByEnter(page), 'ab');
@@ -109,7 +106,7 @@ test('a phone\'s keyboard: a character the PC lacks is refused with the beep', a
 });
 
 test('the winning path played by taps on a phone, the names typed by composition', async () => {
-  const {context, page, problems} = await atNamePrompt();
+  const {context, page, problems} = await keyboardUpAtNamePrompt();
   const keyboard = await keyboardOf(page);
   await keyboard.compose('Zuba');
   await tap(page, 'Enter');
