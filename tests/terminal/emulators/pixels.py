@@ -9,7 +9,7 @@ import struct
 import zlib
 from collections import Counter
 
-from vt import COLUMNS
+COLUMNS = 80  # the game's screen, whose cells a grid holds
 
 
 class Image:
