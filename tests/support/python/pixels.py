@@ -10,6 +10,7 @@ import zlib
 from collections import Counter
 
 COLUMNS = 80  # the game's screen, whose cells a grid holds
+BLACK = (0, 0, 0)
 
 
 class Image:
