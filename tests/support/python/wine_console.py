@@ -160,7 +160,7 @@ class Console:
         image = image or self.grab()
         self.shots += 1
         name = f"{self.shots:02d}-{label}.png"
-        (self.dir / name).write_bytes(image.png())
+        image.write_png(self.dir / name)
         return image, name
 
     def cells(self, image, first_row, last_row, first_column=1, last_column=80):
