@@ -64,7 +64,7 @@ test-package: package
 	tests/package_check build-package/zuba_$$(scripts/version)_*.deb
 
 test-terminals: build-release tools-terminals
-	tests/terminal/emulators/run build-release/zuba build-release/terminals
+	tests/terminal/emulators/run build-release/zuba build-release/tests/vt_replay_tool build-release/terminals
 
 # The browser edition as a static site in build-web/site. emcc's link step
 # runs node, which must find its modules in Debian's module folder (given on

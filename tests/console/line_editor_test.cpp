@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/keys.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace zuba {
@@ -41,9 +42,10 @@ void PrintTo(Key key, std::ostream* out) {
 
 namespace {
 
-Key ch(char c) { return Key::character(static_cast<std::uint8_t>(c)); }
+using testing::ch;
+using testing::ext;
+
 Key ctrl(char letter) { return Key::character(static_cast<std::uint8_t>(letter - 'A' + 1)); }
-Key ext(std::uint8_t scanCode) { return Key::extended(scanCode); }
 
 std::vector<Key> typed(std::string_view text) {
     std::vector<Key> keys;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/support/keys.hpp"
 #include "tests/support/printers.hpp"
 
 namespace zuba {
@@ -15,9 +16,9 @@ using modifier::alt;
 using modifier::ctrl;
 using modifier::shift;
 
-constexpr std::optional<Key> ch(std::uint8_t code) { return Key::character(code); }
-constexpr std::optional<Key> ext(std::uint8_t scanCode) { return Key::extended(scanCode); }
-constexpr std::optional<Key> none = std::nullopt;
+using testing::ch;
+using testing::ext;
+using testing::none;
 
 struct Case {
     NamedKey key;

@@ -280,6 +280,16 @@ inline ::testing::AssertionResult waitForCursor(const Tmux& tmux, std::string_vi
                           [&] { return tmux.format("#{cursor_flag}") == flag; });
 }
 
+// From the first screen to the name prompt.
+inline ::testing::AssertionResult titleToNamePrompt(const Tmux& tmux) {
+    auto reached = tmux.waitForRow(5, titleRow);
+    if (reached) {
+        tmux.press({"x"});
+        reached = tmux.waitForRow(3, namePromptRow);
+    }
+    return reached;
+}
+
 // From the name prompt to home with a name, a callname and Enter for the number.
 inline ::testing::AssertionResult nameEntryToHome(const Tmux& tmux) {
     tmux.type("Matti");
@@ -310,11 +320,7 @@ inline ::testing::AssertionResult homeToContinuePrompt(const Tmux& tmux) {
 
 // From the first screen to home.
 inline ::testing::AssertionResult playToHome(const Tmux& tmux) {
-    auto reached = tmux.waitForRow(5, titleRow);
-    if (reached) {
-        tmux.press({"x"});
-        reached = tmux.waitForRow(3, namePromptRow);
-    }
+    auto reached = titleToNamePrompt(tmux);
     if (reached) reached = nameEntryToHome(tmux);
     return reached;
 }
@@ -328,11 +334,7 @@ inline ::testing::AssertionResult playToContinuePrompt(const Tmux& tmux) {
 
 // Ctrl-C while the name is typed.
 inline ::testing::AssertionResult breakInTheName(const Tmux& tmux) {
-    auto reached = tmux.waitForRow(5, titleRow);
-    if (reached) {
-        tmux.press({"x"});
-        reached = tmux.waitForRow(3, namePromptRow);
-    }
+    auto reached = titleToNamePrompt(tmux);
     if (reached) {
         tmux.type("abc");
         tmux.press({"C-c"});

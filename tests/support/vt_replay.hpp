@@ -161,9 +161,10 @@ private:
     void csi(std::string_view params, char final) {
         int count = 0;
         if (final == 'H') {
+            // A place past the screen's edge is its edge, as on a terminal.
             const auto v = numbers(params, count);
-            row = v[0] == 0 ? 1 : v[0];
-            column = count > 1 && v[1] > 0 ? v[1] : 1;
+            row = std::clamp(v[0], 1, screenRows);
+            column = count > 1 ? std::clamp(v[1], 1, screenColumns) : 1;
         } else if (final == 'K' && params.empty()) {
             erase(row, column);
         } else if (final == 'J' && params == "2") {

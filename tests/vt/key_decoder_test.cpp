@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/keys.hpp"
 #include "tests/support/printers.hpp"
 #include "vt/key_sequences.hpp"
 
@@ -24,8 +25,8 @@ using Millis = std::int64_t;
 constexpr Micros inMicros(Millis ms) { return ms * 1000; }
 using Keys = std::vector<Key>;
 
-constexpr Key ch(std::uint8_t code) { return Key::character(code); }
-constexpr Key ext(std::uint8_t scanCode) { return Key::extended(scanCode); }
+using testing::ch;
+using testing::ext;
 constexpr Key esc = Key::character(27);
 constexpr Key foreign = Key::foreign();
 

@@ -8,14 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/keys.hpp"
 #include "tests/support/printers.hpp"
 
 namespace zuba {
 namespace {
 
-constexpr Key ch(std::uint8_t code) { return Key::character(code); }
-constexpr Key ext(std::uint8_t scanCode) { return Key::extended(scanCode); }
-constexpr std::optional<Key> none = std::nullopt;
+using testing::ch;
+using testing::ext;
+using testing::none;
 
 // The modifiers of a row, written as the browser's names for them.
 enum Mods : unsigned { plain = 0, shift = 1, ctrl = 2, alt = 4, meta = 8, altGraph = 16 };

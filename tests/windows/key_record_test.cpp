@@ -7,14 +7,15 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/support/keys.hpp"
 #include "tests/support/printers.hpp"
 
 namespace zuba {
 namespace {
 
-constexpr Key ch(std::uint8_t code) { return Key::character(code); }
-constexpr Key ext(std::uint8_t scanCode) { return Key::extended(scanCode); }
-constexpr std::optional<Key> none = std::nullopt;
+using testing::ch;
+using testing::ext;
+using testing::none;
 
 // The control-key states of the rows, as the console reports them.
 constexpr std::uint32_t plain = 0;

@@ -1,4 +1,5 @@
-// A PNG of 8-bit RGB pixels, as small tools need one written.
+// PNG files of 8-bit pixels, as small tools need them written: RGB, or
+// numbers in a palette.
 import {deflateSync} from 'node:zlib';
 
 const crcTable = Array.from({length: 256}, (_, n) => {
@@ -22,18 +23,29 @@ function chunk(type, data) {
   return Buffer.concat([length, body, crc]);
 }
 
-// `pixel(x, y)` gives [r, g, b].
-export function encodePng(width, height, pixel) {
+// The file of an image of the colour type `colourType`, whose pixels of
+// `channels` bytes each `bytes(x, y)` returns, with the chunks `before` its data.
+function encode(width, height, colourType, channels, bytes, before = []) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header[8] = 8;  // bits a channel
-  header[9] = 2;  // RGB
-  const raw = Buffer.alloc(height * (1 + 3 * width));
+  header[9] = colourType;
+  const raw = Buffer.alloc(height * (1 + channels * width));
   for (let y = 0; y < height; ++y) {
-    const row = y * (1 + 3 * width);
-    for (let x = 0; x < width; ++x) raw.set(pixel(x, y), row + 1 + 3 * x);
+    const row = y * (1 + channels * width);
+    for (let x = 0; x < width; ++x) raw.set(bytes(x, y), row + 1 + channels * x);
   }
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
-                        chunk('IDAT', deflateSync(raw, {level: 9})), chunk('IEND', Buffer.alloc(0))]);
+                        ...before, chunk('IDAT', deflateSync(raw, {level: 9})), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// `pixel(x, y)` gives [r, g, b].
+export function encodePng(width, height, pixel) {
+  return encode(width, height, 2, 3, pixel);
+}
+
+// `palette` is a list of [r, g, b], and `index(x, y)` a pixel's number in it.
+export function encodePalettePng(width, height, palette, index) {
+  return encode(width, height, 3, 1, (x, y) => [index(x, y)], [chunk('PLTE', Buffer.from(palette.flat()))]);
 }

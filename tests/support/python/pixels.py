@@ -6,10 +6,14 @@ scrollbars around the cells.
 """
 
 import struct
-import zlib
+import subprocess
 from collections import Counter
+from pathlib import Path
 
-from vt import COLUMNS
+COLUMNS = 80  # the game's screen, whose cells a grid holds
+BLACK = (0, 0, 0)
+# Writes RGB pixels as a PNG file, by the PNG writer of the browser edition's build tools.
+PNG_WRITER = Path(__file__).resolve().parents[1] / "rgb_png.mjs"
 
 
 class Image:
@@ -34,8 +38,8 @@ class Image:
         skip = self._bytes - 3
         return tuple(self._pixels[offset + skip : offset + skip + 3])
 
-    def png(self):
-        """The image as a PNG file's bytes, to be looked at by a person."""
+    def rgb(self):
+        """The image's pixels, three bytes each, row by row from the top."""
         rows = bytearray()
         for y in range(self.height):
             n = self._bytes
@@ -45,14 +49,13 @@ class Image:
                 rgb[0::3], rgb[1::3], rgb[2::3] = line[2::n], line[1::n], line[0::n]
             else:
                 rgb[0::3], rgb[1::3], rgb[2::3] = line[n - 3 :: n], line[n - 2 :: n], line[n - 1 :: n]
-            rows += b"\0" + rgb
+            rows += rgb
+        return bytes(rows)
 
-        def chunk(kind, body):
-            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
-        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + \
-            chunk(b"IEND", b"")
+    def write_png(self, path):
+        """The image as a PNG file, to be looked at by a person."""
+        subprocess.run(["node", str(PNG_WRITER), str(self.width), str(self.height), str(path)], input=self.rgb(),
+                       check=True, timeout=60)
 
     def region(self, x0, y0, x1, y1):
         """The pixels of the rectangle [x0, x1) x [y0, y1), clipped to the image."""
