@@ -94,15 +94,15 @@ windows: tools-windows
 	scripts/package-windows build-windows
 
 test-windows: windows tools-windows-tests
-	cmake --build --preset windows --target console_probe -j $(JOBS)
+	cmake --build --preset windows --target windows_probe -j $(JOBS)
 	tests/windows/package_check build-windows/zuba-$$(scripts/version)-windows-x64.zip
 	tests/windows/golden build-windows/zuba.exe build-windows/wineprefix
 	tests/windows/command_line build-windows/zuba.exe build-windows/wineprefix
-	tests/windows/console/run build-windows/zuba.exe build-windows/console_probe.exe build-windows/console
+	tests/windows/wine_console/run build-windows/zuba.exe build-windows/windows_probe.exe build-windows/wine_console
 
 bench-windows: windows tools-windows-tests
-	cmake --build --preset windows --target console_probe -j $(JOBS)
-	bench/windows_idle build-windows/zuba.exe build-windows/console_probe.exe build-windows/bench
+	cmake --build --preset windows --target windows_probe -j $(JOBS)
+	bench/windows_idle build-windows/zuba.exe build-windows/windows_probe.exe build-windows/bench
 
 # The macOS build check: the game cross-built for both kinds of Mac by Zig's
 # C++ compiler and linked, and the tests a Mac builds compiled; and the set-up

@@ -1,7 +1,7 @@
 """The Windows edition in wine's own console (wineconsole) on an X server of
 its own, as its tests and its benchmark play it: the session of the display
 and the wine prefix, and a console with its game, read by the console probe
-(tests/windows/console_probe.cpp) and by screenshots.
+(tests/windows/windows_probe.cpp) and by screenshots.
 """
 
 import contextlib

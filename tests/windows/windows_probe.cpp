@@ -2,7 +2,7 @@
 // program of the given name and prints what that console shows and how it
 // is set, for the tests to read from Linux:
 //
-//   console_probe NAME.exe
+//   windows_probe NAME.exe
 //
 //   processes N              the programs attached to the console, this one included
 //   title TEXT
