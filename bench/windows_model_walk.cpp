@@ -20,6 +20,8 @@
 //   CONSOLE_resized_picture_copies   rows after the game that hold the picture shown while it was resized
 //   CONSOLE_last_picture_copies      rows after the game that hold the last picture's farewell
 //   CONSOLE_keys_until_resize_seen   keys pressed, a second apart, before a shorter window is seen
+//   CONSOLE_split_rows_left          rows of a picture that a window made narrower split into the
+//                                    player's console, where they stay after the game
 //   CONSOLE_resizing_bytes_per_key   what the console was sent by VT per key of that walk
 //   CONSOLE_terminal_bytes_per_key   and what a terminal was, with the same sizes
 //
@@ -115,6 +117,28 @@ void keysUntilAResizeIsSeen(const Model& model) {
     std::printf("%s_keys_until_resize_seen %lld\n", model.name, static_cast<long long>(keys));
 }
 
+// A picture of long rows with the cursor below them, and the window made
+// 40 columns wide and as wide again: the rows of it that stay in the
+// player's console after the game, which shows another picture last.
+void rowsSplitIntoTheScrollback(const Model& model) {
+    GameOnModel on(model.setup);
+    on.model.printBefore(shellRows);
+    on.start();
+    for (int row = 1; row <= 10; ++row) {
+        on.game->locate(row, 1);
+        on.game->printLine("     Soitit vahingossa poliisin numeroon ja j\x84it kiinni!");
+    }
+    on.game->locate(20, 1);
+    on.model.resizeWindow({model.setup.window.rows, 40}, 100);
+    on.model.resizeWindow(model.setup.window, 200);
+    on.model.press(zuba::testing::typed('1').record, 300);
+    while (on.game->pollKey().empty()) {
+    }
+    on.game->clearScreen();
+    on.endTheRun();
+    std::printf("%s_split_rows_left %d\n", model.name, on.model.rowsHolding(u"Soitit vahingossa"));
+}
+
 }  // namespace
 
 int main() {
@@ -133,5 +157,6 @@ int main() {
     for (const Model& model : models) {
         resizingWalk(model);
         keysUntilAResizeIsSeen(model);
+        rowsSplitIntoTheScrollback(model);
     }
 }
