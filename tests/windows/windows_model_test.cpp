@@ -258,6 +258,24 @@ TEST(WindowsModel, AWindowThatShrinksWithinItsBufferIsSeenAtTheNextLook) {
     EXPECT_LE(wakesBetween(on.model, 0, 5000), 5000 / 250 + 1) << "a wake a look, and nothing else";
 }
 
+// The window of a game at a key's wait made `during` and as large again as
+// cmd opens it, then the run ended on another picture: nothing of the
+// `picture` shown meanwhile stays in the player's console, which is as it
+// was but for the last picture below it.
+void resizeThenEnd(GameOnModel& on, TerminalSize during, const std::vector<WindowsModel::RowCells>& before,
+                   std::u16string_view picture) {
+    on.model.resizeWindow(during, 100);
+    on.model.resizeWindow(testing::cmdWindow, 200);
+    on.model.press(typed('1').record, 300);
+    EXPECT_EQ(awaitKey(*on.game), "1");
+    on.game->clearScreen();
+    on.game->printLine("     Goodbye.");
+    on.endTheRun();
+    EXPECT_EQ(on.model.rowsMoved(before), 0);
+    EXPECT_EQ(on.model.rowsHolding(picture), 0);
+    expectOnceBelow(on.model, u"Goodbye.", before.size());
+}
+
 // With "wrap text output on resize", a narrower window reflows the
 // console's own buffer: rows too long for it go on in the next ones and push
 // what stands above the cursor out of the window, for good. Drawn on the
@@ -276,16 +294,7 @@ TEST(WindowsModel, ANarrowerWindowSplitsNothingOfTheGameIntoTheScrollback) {
         on.game->printLine(longRow);
     }
     on.game->locate(20, 1);
-    on.model.resizeWindow({30, 40}, 100);
-    on.model.resizeWindow(testing::cmdWindow, 200);
-    on.model.press(typed('1').record, 300);
-    EXPECT_EQ(awaitKey(*on.game), "1");
-    on.game->clearScreen();
-    on.game->printLine("     Goodbye.");
-    on.endTheRun();
-    EXPECT_EQ(on.model.rowsMoved(before), 0);
-    EXPECT_EQ(on.model.rowsHolding(u"Soitit vahingossa"), 0);
-    expectOnceBelow(on.model, u"Goodbye.", before.size());
+    resizeThenEnd(on, {30, 40}, before, u"Soitit vahingossa");
 }
 
 // The alternate screen is the window's size and keeps no scrollback: the
@@ -405,16 +414,7 @@ TEST(WindowsModel, AShorterWindowInWindowsTerminalMovesNothingOfTheGameIntoItsSc
     on.game->printLine("     You are at home.");
     on.game->locate(20, 1);
     on.game->printLine("     Mit\x84 teet ? ");
-    on.model.resizeWindow({12, 120}, 100);
-    on.model.resizeWindow({30, 120}, 200);
-    on.model.press(typed('1').record, 300);
-    EXPECT_EQ(awaitKey(*on.game), "1");
-    on.game->clearScreen();
-    on.game->printLine("     Goodbye.");
-    on.endTheRun();
-    EXPECT_EQ(on.model.rowsMoved(before), 0);
-    EXPECT_EQ(on.model.rowsHolding(u"You are at home."), 0);
-    expectOnceBelow(on.model, u"Goodbye.", before.size());
+    resizeThenEnd(on, {12, 120}, before, u"You are at home.");
 }
 
 // The console of Windows 10 before build 15063 interprets VT but not 24-bit
