@@ -171,13 +171,13 @@ inline Timeline timelineOf(const std::vector<Press>& keys) {
     return walk;
 }
 // What the console of Windows 10 22H2 takes.
-inline constexpr TerminalFeatures consoleFeatures{.colours = TerminalFeatures::Colours::TrueColour,
+inline constexpr TerminalFeatures windowsFeatures{.colours = TerminalFeatures::Colours::TrueColour,
                                                   .cursor = TerminalFeatures::Cursor::DecscusrUnrestored,
                                                   .blink = TerminalFeatures::Blink::Emulated,
                                                   .window = TerminalFeatures::Window::LeftAlone,
                                                   .buffer = TerminalFeatures::Buffer::Alternate};
 inline std::size_t terminalBytesFor(const std::vector<Press>& keys) {
-    return terminalBytesFor(timelineOf(keys), {}, consoleFeatures);
+    return terminalBytesFor(timelineOf(keys), {}, windowsFeatures);
 }
 
 }  // namespace zuba::testing

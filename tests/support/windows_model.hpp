@@ -23,7 +23,7 @@ namespace zuba::testing {
 // console's calls, as their documentation and their maintainers' threads
 // describe them, misbehaviour and all; the source of each is named.
 //
-// The console of Windows 10 and 11 (Host::Console):
+// The console of Windows 10 and 11 (Host::Conhost):
 //   - a screen buffer taller than the window (9001 rows, as cmd opens), the
 //     window standing anywhere in it, scrolled by the player at will;
 //   - VT output interpreted where the screen's mode asks for it (from build
@@ -87,7 +87,7 @@ namespace zuba::testing {
 //     #16027).
 class WindowsModel final : public WindowsApi {
 public:
-    enum class Host : std::uint8_t { Console, TerminalBehindConpty };
+    enum class Host : std::uint8_t { Conhost, TerminalBehindConpty };
     // What the console does with the VT mode.
     enum class Vt : std::uint8_t {
         Interpreted,  // Windows 10 from build 10586 on
@@ -96,7 +96,7 @@ public:
     };
 
     struct Setup {
-        Host host = Host::Console;
+        Host host = Host::Conhost;
         Vt vt = Vt::Interpreted;
         std::uint32_t build = 19045;  // Windows 10 22H2
         // The update build revision as the registry tells it; none where it
@@ -605,7 +605,7 @@ private:
         switch (doing.doing) {
             case Doing::Key: records_.push_back({InputRecord::Kind::Key, doing.key}); return;
             case Doing::Resize:
-                if (terminal() ? resizeTerminal(doing.size) : resizeConsole(doing.size))
+                if (terminal() ? resizeTerminal(doing.size) : resizeConhost(doing.size))
                     records_.push_back({InputRecord::Kind::Resize, {}});
                 noteFirstRow();
                 return;
@@ -620,7 +620,7 @@ private:
     }
 
     // Whether the active buffer's size changed, which alone sends the record.
-    bool resizeConsole(TerminalSize size) {
+    bool resizeConhost(TerminalSize size) {
         if (alternate_ && active_ == output) {
             fitAlternate(size);
             return true;

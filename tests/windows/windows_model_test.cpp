@@ -118,10 +118,10 @@ TEST(WindowsModel, AWalkWithTheWindowResizedLeavesThePlayersConsoleAsItWas) {
 
             if (!machine.drawsByVt || end != WalkEnd::Farewell) continue;
             const double keys = static_cast<double>(walk.keys.size());
-            const double consoleBytesPerKey = static_cast<double>(on.model.vtBytes()) / keys;
+            const double windowsBytesPerKey = static_cast<double>(on.model.vtBytes()) / keys;
             const double terminalBytesPerKey =
                 static_cast<double>(testing::terminalBytesFor(walk, testing::cmdWindow, on.host->vtFeatures())) / keys;
-            EXPECT_NEAR(consoleBytesPerKey, terminalBytesPerKey, terminalBytesPerKey / 10)
+            EXPECT_NEAR(windowsBytesPerKey, terminalBytesPerKey, terminalBytesPerKey / 10)
                 << "bytes per key, the console's and the terminal renderer's";
         }
     }
@@ -144,12 +144,12 @@ TEST(WindowsModel, AWalkOfTwoHundredKeysDrawsOnePictureByDifference) {
     EXPECT_EQ(on.model.rowsMoved(before), 0);
     expectOnceBelow(on.model, u"SOLOOOOOONGGG", before.size());
     EXPECT_EQ(on.model.eraseAlls(), 0) << "no ED 2: the alternate screen keeps no scrollback";
-    const double consoleBytesPerKey = static_cast<double>(on.model.vtBytes()) / static_cast<double>(keys.size());
+    const double windowsBytesPerKey = static_cast<double>(on.model.vtBytes()) / static_cast<double>(keys.size());
     const double terminalBytesPerKey =
         static_cast<double>(testing::terminalBytesFor(keys)) / static_cast<double>(keys.size());
-    EXPECT_NEAR(consoleBytesPerKey, terminalBytesPerKey, terminalBytesPerKey / 10)
+    EXPECT_NEAR(windowsBytesPerKey, terminalBytesPerKey, terminalBytesPerKey / 10)
         << "bytes per key, the console's and the terminal renderer's";
-    RecordProperty("console_bytes_per_key", std::to_string(consoleBytesPerKey));
+    RecordProperty("console_bytes_per_key", std::to_string(windowsBytesPerKey));
     RecordProperty("terminal_bytes_per_key", std::to_string(terminalBytesPerKey));
 }
 
