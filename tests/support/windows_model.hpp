@@ -21,70 +21,10 @@ namespace zuba::testing {
 
 // A model of the consoles that the Windows edition runs in, behind the
 // console's calls, as their documentation and their maintainers' threads
-// describe them, misbehaviour and all; the source of each is named.
-//
-// The console of Windows 10 and 11 (Host::Console):
-//   - a screen buffer taller than the window (9001 rows, as cmd opens), the
-//     window standing anywhere in it, scrolled by the player at will;
-//   - VT output interpreted where the screen's mode asks for it (from build
-//     10586), relative to the window where the program last had it (the
-//     "virtual viewport"): output brings a window the player scrolled away
-//     back there first;
-//   - ED 2 as "erase all": the window moves to just below the last row
-//     written, the old contents staying above it in the buffer, and a
-//     buffer without room below scrolls up;
-//   - new lines past the window's bottom move the window down, and past the
-//     buffer's end scroll the buffer;
-//   - a resize record only where the active buffer's size changes
-//     (WINDOW_BUFFER_SIZE_RECORD, "a change in the size of the console
-//     screen buffer"; crossterm #466, nodejs/node #13576, PDCurses #26): with
-//     "wrap text output on resize" on, as it is by default, the buffer's
-//     width follows the window's, and its height changes only where the
-//     window grows past it; a window that grows or shrinks within the buffer
-//     sends nothing;
-//   - with "wrap text output on resize", the buffer reflowed to a new width:
-//     a row too long for it goes on in the next, rows that were wrapped join
-//     again, and the window keeps the cursor where it stood in it, so that
-//     what stood on the window's upper rows moves above it, for good;
-//   - the alternate screen (CSI ? 1049 h and l; "Alternate Screen Buffer",
-//     whose example dates from build 14393): the window's size, no
-//     scrollback, never reflowed, resized with the window, so that every
-//     resize sends the record; the calls on the screen's handle act on it
-//     while it shows; leaving it puts the cursor back as it was, with the
-//     cursor's look as the alternate screen left it, and fits the main
-//     buffer to the window that the player may have resized meanwhile;
-//   - DECSCUSR from build 17763 (1809) alone; before Windows 11 (build
-//     22000) its parameter 0 is a blinking block, "the user's default" only
-//     from microsoft/terminal PR #7379; SetConsoleCursorInfo with the size
-//     it had keeps a VT shape, with another size brings the console's own
-//     cursor back (#15746);
-//   - builds 17134 (1803) and 17763 (1809): where the active buffer has VT
-//     on, what is written to another buffer lands on the active one (#172);
-//   - build 17763 before its update 2746: VT output on the alternate screen
-//     lands on the main buffer (WSL #7660);
-//   - the modes, quick edit among them, the colour table, the cursor and
-//     the title, as a program sets them and finds them;
-//   - key records, a new size and the window's close at given times, on a
-//     clock that moves only when the program waits;
-//   - any of its reads and writes failing when the test says so.
-// An older console (no VT) refuses the VT mode and draws an escape
-// sequence as its characters; wine's console (wine 8) takes the VT mode and
-// still draws the characters.
-//
-// Windows Terminal behind the pseudo-console (Host::TerminalBehindConpty):
-//   - the console's buffer is the window and no more, so that every resize
-//     changes its size and sends the record;
-//   - the scrollback is the terminal's own, out of the program's reach: a
-//     row that leaves the window's top goes into it;
-//   - a shorter window moves the rows above the cursor into the scrollback,
-//     the cursor staying in view (microsoft/terminal #3490, #4354); a
-//     narrower one reflows the scrollback and the screen alike;
-//   - ED 2 passed on as it is (PR #17510): the terminal moves what the
-//     screen holds into the scrollback, as VTE does;
-//   - the alternate screen passed on (from Windows Terminal 1.14);
-//   - DECSCUSR passed on, its parameter 0 the profile's cursor;
-//     SetConsoleCursorInfo changes no shape of the terminal's (#15746,
-//     #16027).
+// describe them, misbehaviour and all: the console of Windows 10 and 11
+// (Host::Console) and Windows Terminal behind the pseudo-console
+// (Host::TerminalBehindConpty). Each behaviour is described, its source
+// named, at the member that models it.
 class WindowsModel final : public WindowsApi {
 public:
     enum class Host : std::uint8_t { Console, TerminalBehindConpty };
@@ -92,7 +32,7 @@ public:
     enum class Vt : std::uint8_t {
         Interpreted,  // Windows 10 from build 10586 on
         Refused,      // an older console: SetConsoleMode refuses the mode
-        TakenAsText,  // wine's: the mode is taken, the sequences drawn as text
+        TakenAsText,  // wine's (wine 8): the mode is taken, the sequences drawn as text
     };
 
     struct Setup {
@@ -103,7 +43,7 @@ public:
         // cannot be read, and then the console has every fault of its build.
         std::optional<std::uint32_t> revision = std::nullopt;
         bool wine = false;
-        int bufferRows = 9001;
+        int bufferRows = 9001;  // as cmd opens: taller than the window, which stands anywhere in it
         TerminalSize window{25, 80};
         int programs = 2;  // the game and cmd
         bool wrapOnResize = true;
@@ -172,7 +112,7 @@ public:
         }
     }
 
-    // The player's doings, from `atMillis` on.
+    // The player's doings, from `atMillis` on, on a clock that moves only when the program waits.
     void press(KeyRecord record, std::int64_t atMillis) { later({atMillis * 1000, Doing::Key, record, {}, 0}); }
     void resizeWindow(TerminalSize size, std::int64_t atMillis) {
         later({atMillis * 1000, Doing::Resize, {}, size, 0});
@@ -250,7 +190,7 @@ public:
     int eraseAlls() const { return eraseAlls_; }
     const std::string& unknown() const { return unknown_; }
     int beeps() const { return beeps_; }
-    bool givenBack() const { return givenBack_; }
+    bool restored() const { return restored_; }
     bool leftInput() const { return !doings_.empty(); }
     int directColours() const { return directColours_; }
     int basicColours() const { return basicColours_; }
@@ -263,7 +203,8 @@ public:
     };
     const std::vector<Change>& firstRowChanges() const { return firstRowChanges_; }
 
-    // The console's calls.
+    // The console's calls: the modes, quick edit among them, the colour
+    // table, the cursor and the title, as a program sets them and finds them.
     WindowsHandle standardInput() override { return input; }
     WindowsHandle standardOutput() override { return output; }
     std::optional<std::uint32_t> mode(WindowsHandle handle) override {
@@ -306,6 +247,9 @@ public:
         if (failing(Call::CursorInfo) || !buffers_.contains(screen)) return std::nullopt;
         return screenOf(screen).cursorInfo;
     }
+    // With the size it had, the console keeps a VT shape; with another size
+    // it brings its own cursor back (microsoft/terminal #15746). It changes
+    // no shape of Windows Terminal's (#15746, #16027).
     bool setCursorInfo(WindowsHandle screen, CursorInfo cursor) override {
         if (!buffers_.contains(screen)) return false;
         Buffer& b = screenOf(screen);
@@ -324,6 +268,9 @@ public:
         }
         return true;
     }
+    // VT output, where the screen's mode asks for it, is relative to the
+    // window where the program last had it (the "virtual viewport"): it
+    // brings a window that the player scrolled away back there first.
     bool write(WindowsHandle screen, std::u16string_view text) override {
         if (failing(Call::Write) || !buffers_.contains(screen)) return false;
         writing_ = screen;
@@ -429,7 +376,7 @@ public:
     void handleEvents(bool /*keysFromKeyboard*/, CrashEvents& /*events*/) override {}
     bool stopRequested() override { return now_ >= closeAt_; }
     ControlKeys takeControlKeys() override { return {}; }
-    void consoleGivenBack() override { givenBack_ = true; }
+    void consoleRestored() override { restored_ = true; }
 
     // The console's colour table as cmd opens: the classic sixteen, which are not the PC's.
     static constexpr std::array<std::uint32_t, 16> consoleColours = {
@@ -566,9 +513,9 @@ private:
     Buffer& activeBuffer() { return screenOf(active_); }
 
     // Where a write lands: on the active buffer instead of another where
-    // the active one has VT on (builds 17134 and 17763, #172), and on the
-    // main buffer instead of the alternate screen (17763 before 2746, WSL
-    // #7660); else where it is sent.
+    // the active one has VT on (builds 17134 and 17763, versions 1803 and
+    // 1809; #172), and on the main buffer instead of the alternate screen
+    // (17763 before 2746, WSL #7660); else where it is sent.
     Buffer& landingOf(WindowsHandle handle) {
         const bool writesLandOnTheActive = setup_.build == 17134 || setup_.build == 17763;
         Buffer& active = activeBuffer();
@@ -619,7 +566,14 @@ private:
         }
     }
 
-    // Whether the active buffer's size changed, which alone sends the record.
+    // Whether the active buffer's size changed, which alone sends the record
+    // (WINDOW_BUFFER_SIZE_RECORD, "a change in the size of the console
+    // screen buffer"; crossterm #466, nodejs/node #13576, PDCurses #26): with
+    // "wrap text output on resize" on, as it is by default, the buffer's
+    // width follows the window's, and its height changes only where the
+    // window grows past it; a window that grows or shrinks within the buffer
+    // sends nothing. The alternate screen is resized with the window, so
+    // every resize sends the record.
     bool resizeConsole(TerminalSize size) {
         if (alternate_ && active_ == output) {
             fitAlternate(size);
@@ -652,8 +606,11 @@ private:
         windowShown_ = size;
     }
 
-    // The screen is the window: a new size is a new buffer, the rows that
-    // no longer fit above the cursor going into the scrollback.
+    // Behind the pseudo-console the buffer is the window and no more: every
+    // resize is a new buffer and sends the record. A shorter window moves the
+    // rows above the cursor into the scrollback, the cursor staying in view
+    // (microsoft/terminal #3490, #4354); a narrower one reflows the
+    // scrollback and the screen alike.
     bool resizeTerminal(TerminalSize size) {
         Buffer& b = buffers_[output];
         std::vector<SavedRow> rows = std::move(scrollback_);
@@ -693,9 +650,11 @@ private:
         to.scrollback = from.scrollback;
     }
 
-    // The buffer's text at a new width: each line, its wrapped rows joined,
-    // cut into rows of the new width; the cursor keeps its place in its line,
-    // and the window its place around the cursor.
+    // With "wrap text output on resize", the buffer's text at a new width:
+    // each line, its wrapped rows joined, cut into rows of the new width; the
+    // cursor keeps its place in its line, and the window its place around the
+    // cursor, so that what stood on the window's upper rows moves above it,
+    // for good.
     void reflow(Buffer& b, int columns) {
         std::vector<SavedRow> rows;
         const int last = std::max(b.lastWritten, b.cursor.row);
@@ -954,8 +913,10 @@ private:
         unknown_ += "CSI " + parameters + final + "; ";
     }
 
-    // DECSCUSR: from build 17763 alone, 0 a blinking block before Windows
-    // 11; passed on to the terminal behind the pseudo-console.
+    // DECSCUSR: from build 17763 (1809) alone; before Windows 11 (build
+    // 22000) its 0 is a blinking block, "the user's default" only from
+    // microsoft/terminal PR #7379. Passed on to Windows Terminal, where its 0
+    // is the profile's cursor.
     void cursorShape(Buffer& b, int shape) {
         if (terminal()) {
             terminalShape_ = shape == 0 ? std::nullopt : std::optional<int>(shape);
@@ -994,6 +955,9 @@ private:
         }
     }
 
+    // CSI ? 1049 h ("Alternate Screen Buffer", whose example dates from build
+    // 14393; passed on by Windows Terminal from its version 1.14): the
+    // window's size, no scrollback, never reflowed, resized with the window.
     void enterAlternate() {
         if (alternate_) return;
         Buffer& main = buffers_[output];
@@ -1005,9 +969,10 @@ private:
         windowShown_ = size;
     }
 
-    // The main buffer's cursor stands where it stood, moved by the reflow
-    // where it had one; the cursor's look goes back to it as the alternate
-    // screen left it.
+    // CSI ? 1049 l: the main buffer's cursor stands where it stood, moved by
+    // the reflow where it had one; the cursor's look goes back to it as the
+    // alternate screen left it; the main buffer is fitted to the window,
+    // which the player may have resized meanwhile.
     void leaveAlternate() {
         if (!alternate_) return;
         Buffer& main = buffers_[output];
@@ -1024,9 +989,12 @@ private:
         main.virtualTop = main.window.top;
     }
 
-    // The window moves to just below the last row written, scrolling the
-    // buffer where there is no room; it is blank, the cursor where it stood
-    // in it. The terminal moves the screen's rows into its scrollback.
+    // ED 2, "erase all": the window moves to just below the last row
+    // written, the old contents staying above it in the buffer, and a buffer
+    // without room below scrolls up; the window is blank, the cursor where it
+    // stood in it. Windows Terminal is passed ED 2 as it is (microsoft/terminal
+    // PR #17510) and moves what the screen holds into its scrollback, as VTE
+    // does.
     void eraseAll(Buffer& b) {
         ++wholeErases_;
         ++eraseAlls_;
@@ -1097,7 +1065,7 @@ private:
     std::map<WindowsHandle, Buffer> buffers_;
     std::unique_ptr<Buffer> alternate_;  // the alternate screen, while it shows
     TerminalSize windowShown_;           // the window's size while the alternate screen shows
-    std::vector<SavedRow> scrollback_;   // the terminal's own, behind the pseudo-console
+    std::vector<SavedRow> scrollback_;   // Windows Terminal's own, out of the program's reach
     std::optional<int> terminalShape_;   // the terminal's cursor shape; none: the profile's
     WindowsHandle writing_ = output;     // the screen a write was sent to
     std::map<WindowsHandle, std::uint32_t> modes_{{input, modeFlag::processedInput | modeFlag::lineInput |
@@ -1117,7 +1085,7 @@ private:
     int beeps_ = 0;
     int directColours_ = 0;
     int basicColours_ = 0;
-    bool givenBack_ = false;
+    bool restored_ = false;
     std::string unknown_;
     std::vector<Micros> wakes_;
     std::vector<Change> firstRowChanges_;
