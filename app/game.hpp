@@ -29,7 +29,7 @@ inline constexpr ConsoleSetup gameConsole{.moduleName = "ZUBA    "};
 // keys, makes the presenter and plays, and every end of it gives exit
 // status 0. Too little memory, at the start or later in the run, ends it
 // with the report that has no address and waits for no key; the screen has
-// been given back by then.
+// been restored by then.
 template <typename Play>
 int runToTheEnd(Play play) {
     try {

@@ -7,7 +7,7 @@
 // hex digits of its bytes ("78" is x, "c3a4" an a with diaeresis, "0d" Enter).
 //
 //   --marker          the program brackets its frames, each ending with
-//                     CSI ? 2026 l, but for frames of a few bytes, which it
+//                     CSI ? 2026 l, except frames of a few bytes, which it
 //                     sends bare: a frame ends at its marker, or at its last
 //                     byte when the quiet gap comes with no marker
 //   --quiet-ms N      a burst of output ends when no byte comes for N ms (25)

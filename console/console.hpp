@@ -13,7 +13,7 @@
 
 namespace zuba {
 
-// Thrown by endProgram once the terminal has been given back; the program's
+// Thrown by endProgram once the terminal has been restored; the program's
 // entry catches it and ends with exit status 0.
 struct RunEnded {};
 
@@ -55,7 +55,7 @@ public:
     std::int16_t inputNumber(std::string_view prompt);
     // Counts the steps, each as long as the setup says where somebody watches, reading no key.
     void pause(std::int32_t steps);
-    // Ends the run: the last screen stays, the terminal is given back, RunEnded is thrown.
+    // Ends the run: the last screen stays, the terminal is restored, RunEnded is thrown.
     [[noreturn]] void endProgram();
 
     const Screen& screen() const { return screen_; }

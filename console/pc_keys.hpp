@@ -49,7 +49,7 @@ enum class NamedKey : std::uint8_t {
     F11,
     F12,
     Pause,        // Pause, which is Break with Ctrl held
-    PrintScreen,  // Print Screen, which the PC takes for itself but with Ctrl
+    PrintScreen,  // Print Screen, which the PC takes for itself except with Ctrl
     KeypadFive,   // the keypad's 5 without Num Lock
 };
 

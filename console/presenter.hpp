@@ -59,7 +59,7 @@ public:
     // person is there to read it.
     virtual bool asksForReportKey() const = 0;
     // The end of the run: shows the last screen with the console's cursor
-    // at `place`, then gives the view and the keys back as they were before.
+    // at `place`, then restores the view and the keys as they were before.
     virtual void end(const Screen& screen, CursorLook place) = 0;
 };
 

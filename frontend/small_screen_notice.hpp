@@ -10,7 +10,7 @@ namespace zuba {
 
 // What stands in for the game on a screen smaller than its 80 by 25: what
 // it needs, what this `screen` ("terminal", "console") has and lacks, and
-// how to leave. Each line ends in '\n' but the last.
+// how to leave. Each line ends in '\n' except the last.
 void appendSmallScreenNotice(TerminalSize size, std::string_view screen, std::string& out);
 
 // The notice's rows on a screen of `size`: its lines broken at blanks to the

@@ -5,7 +5,7 @@
 // at its start; an unquoted one holds no comma and ends in no blank, a quoted
 // one holds no double quote. An unreadable answer is empty.
 //
-// The number reader: every outcome but Good has the value 0; blanks are
+// The number reader: every outcome except Good has the value 0; blanks are
 // ignored wherever they stand, so the line with blanks put between its
 // characters (and before and after it) reads exactly the same. A plain
 // decimal, an optional sign, digits and an optional point with digits, is

@@ -28,7 +28,7 @@ constexpr int endWriteWaitMillis = 1000;
 
 // What the signal handlers reach, and all of it: flags that ask something of
 // the run, the pipe whose byte wakes the console from its wait, and what a
-// dying program needs to give the terminal back.
+// dying program needs to restore the terminal.
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t suspendRequested = 0;
 volatile std::sig_atomic_t resized = 0;

@@ -8,16 +8,14 @@
 namespace zuba {
 
 // The real terminal: standard input for the keys, standard output for the
-// screen. A terminal on the keys side is put into raw mode, so that Ctrl-C,
-// Ctrl-Z, Ctrl-\ and the flow-control keys reach the game as keys; its
-// settings are changed without flushing, so keys typed before the start are
-// kept, and given back at the end. SIGTERM, SIGHUP, SIGINT and SIGQUIT sent
-// from outside end the run the ordinary way, terminal restored, even while
-// the screen takes no more output; SIGTSTP gives the terminal back until
-// SIGCONT; SIGWINCH has the screen drawn afresh. Every other signal whose
-// default action ends the program (a fault such as SIGSEGV, or one sent such
-// as SIGUSR1 or a real-time signal) gives the terminal back with
-// async-signal-safe calls, then ends the program by that signal.
+// screen. A terminal on the keys side is in raw mode for the run, so that
+// Ctrl-C, Ctrl-Z, Ctrl-\ and the flow-control keys reach the game as keys.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT sent from outside end the run the
+// ordinary way, terminal restored, even while the screen takes no more
+// output; SIGTSTP restores the terminal until SIGCONT; SIGWINCH has the
+// screen drawn afresh. Every other signal whose default action ends the
+// program restores the terminal with async-signal-safe calls, then ends the
+// program by that signal.
 class PosixTerminal final : public TerminalIo {
 public:
     PosixTerminal();
@@ -50,7 +48,7 @@ private:
     bool keysAreTerminal_ = false;
     ScreenKind screenKind_ = ScreenKind::Record;
     TerminalFeatures features_;
-    bool rawMode_ = false;  // the keys' terminal is in raw mode and must be given back
+    bool rawMode_ = false;  // the keys' terminal is in raw mode and must be restored
     termios saved_{};       // the keys' terminal settings from before the run
     termios raw_{};
     TerminalSize size_;

@@ -50,7 +50,7 @@
 //   CSI ? u                 asks for the kitty keyboard protocol's flags: only a terminal that has
 //                           it answers
 //   CSI c                   DA1, which every terminal answers: the queries' replies end with it
-//   DCS $ q SP q ST         DECRQSS, asks for the cursor's shape in use, to give it back at the end
+//   DCS $ q SP q ST         DECRQSS, asks for the cursor's shape in use, to restore it at the end
 namespace zuba::control {
 
 // A parameter: never negative.

@@ -50,8 +50,8 @@ struct Parameters {
     std::size_t count = 0;
 };
 
-// None for a body that holds anything but parameters: the private marker of a
-// reply or a mouse report, or intermediate bytes.
+// None for a body that holds anything other than parameters: the private
+// marker of a reply or a mouse report, or intermediate bytes.
 std::optional<Parameters> parseParameters(std::span<const std::uint8_t> body) {
     Parameters p;
     if (body.empty()) return p;
@@ -441,8 +441,8 @@ void KeyDecoder::string(std::uint8_t byte, Micros now) {
     }
 }
 
-// An ESC followed by anything but '\' does not end the string: the string
-// goes on, spoilt, and tells nothing.
+// An ESC followed by anything other than '\' does not end the string: the
+// string goes on, spoilt, and tells nothing.
 void KeyDecoder::stringEsc(std::uint8_t byte, Micros now) {
     if (byte == '\\') {
         finishString(now);

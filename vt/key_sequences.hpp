@@ -176,7 +176,7 @@ inline constexpr std::array keySequences = {
 
     // F5 to F12: the same on every terminal. F11 and F12 are also Shift-F1
     // and Shift-F2 on Linux and rxvt, which cannot be told apart.
-    KeySequence{Csi, Numbered, 15, '~', function(5),  Always, "every terminal but Linux"},
+    KeySequence{Csi, Numbered, 15, '~', function(5),  Always, "every terminal except Linux"},
     KeySequence{Csi, Numbered, 17, '~', function(6),  Always, "every terminal"},
     KeySequence{Csi, Numbered, 18, '~', function(7),  Always, "every terminal"},
     KeySequence{Csi, Numbered, 19, '~', function(8),  Always, "every terminal"},

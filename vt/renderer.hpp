@@ -44,7 +44,7 @@ public:
         pictureKnown_ = false;
         noticeShown_ = false;
     }
-    // Appends what gives the terminal back as it was before the run: the
+    // Appends what restores the terminal as it was before the run: the
     // last picture stays, its blinking text shown, and the rows below its
     // text are erased in the terminal's own colours, so that the shell goes
     // on on its own background; a cursor that the game drew in its cell

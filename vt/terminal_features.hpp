@@ -31,7 +31,7 @@ struct TerminalFeatures {
     };
     enum class CursorColour : std::uint8_t {
         Own,        // the terminal's own: no OSC 12 is sent at all
-        Reset,      // OSC 12 colours it, OSC 112 gives the terminal's own back
+        Reset,      // OSC 12 colours it, OSC 112 restores the terminal's own
         AskedBack,  // OSC 12 colours it; the colour the terminal reports at the start (OSC 12 ; ?)
                     // is set again at the end, or OSC 112 sent where no report came
     };

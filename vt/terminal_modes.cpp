@@ -36,7 +36,7 @@ void TerminalModes::askToGrow(std::string& out) {
     control::resizeWindow(std::max(size_.rows, screenRows), std::max(size_.columns, screenColumns), out);
 }
 
-void TerminalModes::giveSizeBack(std::string& out) {
+void TerminalModes::restoreSize(std::string& out) {
     if (growth_ != Growth::Grown) return;
     control::resizeWindow(sizeBefore_.rows, sizeBefore_.columns, out);
     growth_ = Growth::LeftAlone;

@@ -32,10 +32,10 @@ public:
     // taken for the terminal's answer.
     void noteSize(TerminalSize size);
     TerminalSize size() const { return size_; }
-    // Appends what gives the terminal the size it had before it grew for the
-    // game, where it did and its size has not changed since: at the end of
-    // the run alone, not while the game is stopped.
-    void giveSizeBack(std::string& out);
+    // Appends what restores the size the terminal had before it grew for
+    // the game, where it did and its size has not changed since: at the end
+    // of the run alone, not while the game is stopped.
+    void restoreSize(std::string& out);
 
     // Appends, with every frame, what sets the modes not set yet: the
     // growth, meta-sends-escape and the queries at the first, the kitty
@@ -49,18 +49,18 @@ public:
 
     // The terminal has the kitty keyboard protocol: its flag is pushed with the next frame.
     void useKeyboardProtocol() { keyboardProtocol_ = true; }
-    // The cursor shape that the terminal reported, given back at the end.
+    // The cursor shape that the terminal reported, restored at the end.
     void rememberCursorShape(int shape) { originalShape_ = shape; }
     // The cursor colour that the terminal reported, set again at the end
     // where the terminal was asked for it.
     void rememberCursorColour(const ReportedColour& colour);
 
-    // Appends what gives the terminal its own modes back, but its colours
+    // Appends what restores the terminal's own modes, except its colours
     // and its size; a later frame sets them again.
     void leave(std::string& out);
     // Appends what undoes every mode the run has set, the colours and the
     // size it gave the terminal included, changing nothing here: for a
-    // program that dies by a signal and cannot take leave.
+    // program that dies by a signal and cannot exit normally.
     void appendUndone(std::string& out) const;
     // Changes whenever what appendUndone() gives changes.
     std::uint32_t version() const { return version_; }
@@ -79,7 +79,7 @@ private:
     bool flagsPushed_ = false;
     std::optional<int> originalShape_;                     // the DECSCUSR shape from before the run, where reported
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;  // the last shape set while shown
-    bool shapeChanged_ = false;                            // a shape was set and must be given back at the end
+    bool shapeChanged_ = false;                            // a shape was set and must be restored at the end
     std::optional<std::uint8_t> cursorColour_;      // the PC colour the cursor was given; none: the terminal's own
     std::optional<ReportedColour> originalColour_;  // the colour from before the run, where reported
     std::uint32_t version_ = 0;
@@ -88,8 +88,8 @@ private:
     enum class Growth : std::uint8_t {
         Unknown,    // no frame has been drawn yet
         Asked,      // it was smaller and has been asked; no change of size since
-        Grown,      // its size changed once since: the one it is to be given back from
-        LeftAlone,  // it was large enough, or its size is somebody else's now: nothing to give back
+        Grown,      // its size changed once since: the one it is to be restored from
+        LeftAlone,  // it was large enough, or its size is somebody else's now: nothing to restore
     };
     Growth growth_ = Growth::Unknown;
     TerminalSize size_;        // the size last told

@@ -32,7 +32,7 @@ void VtPainter::suspend(CursorLook place) {
     if (!begun_) return;
     takeReplies();
     output_.clear();
-    vt_.giveBack(place, output_);
+    vt_.appendSuspendRestore(place, output_);
     send();
     prepareEmergencyRestore();
 }

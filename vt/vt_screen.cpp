@@ -32,7 +32,7 @@ void VtScreen::draw(const Screen& screen, CursorLook cursor, TerminalSize size, 
     beepsPending_ = 0;
     if (last) {
         renderer_.leave(cursor, out);
-        renderer_.modes().giveSizeBack(out);
+        renderer_.modes().restoreSize(out);
         if (features_.buffer == TerminalFeatures::Buffer::Alternate) printLast(screen, cursor, size, out);
     }
 }
@@ -46,7 +46,7 @@ void VtScreen::printLast(const Screen& screen, CursorLook cursor, TerminalSize s
         renderer_.printNotice(notice_, size, out);
 }
 
-void VtScreen::giveBack(CursorLook place, std::string& out) { renderer_.leave(place, out); }
+void VtScreen::appendSuspendRestore(CursorLook place, std::string& out) { renderer_.leave(place, out); }
 
 bool VtScreen::appendEmergencyRestore(std::string& out) {
     if (renderer_.modes().version() == modesVersion_) return false;

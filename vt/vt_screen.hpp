@@ -17,7 +17,7 @@ namespace zuba {
 // What a screen that is drawn by VT sequences is sent, wherever it is: a
 // frame of the game, or the notice of a screen too small for it in its
 // place; the beeps of the keys refused since the last frame; and at the end
-// what gives the screen back. The terminal and a Windows console that
+// what restores the screen. The terminal and a Windows console that
 // interprets VT both draw through it, each writing the bytes its own way.
 class VtScreen {
 public:
@@ -25,13 +25,13 @@ public:
     VtScreen(const TerminalFeatures& features, Renderer::Queries queries, std::string_view screenName);
 
     // Appends what makes a screen of `size` show `screen` and `cursor` at
-    // `now`, or the notice where it is too small; the last frame also gives
-    // the screen back as it was, the notice kept where it shows.
+    // `now`, or the notice where it is too small; the last frame also restores
+    // the screen as it was, the notice kept where it shows.
     void draw(const Screen& screen, CursorLook cursor, TerminalSize size, Micros now, Painter::Frame frame,
               std::string& out);
-    // Appends what gives the screen back while the run stops for a while;
+    // Appends what restores the screen while the run stops for a while;
     // the next frame takes it again, drawn afresh.
-    void giveBack(CursorLook place, std::string& out);
+    void appendSuspendRestore(CursorLook place, std::string& out);
     // A key was refused: the next frame of the game beeps.
     void beep() { ++beepsPending_; }
     // The screen's picture may be lost: the next frame draws everything.
@@ -40,7 +40,7 @@ public:
     bool blinksCells() const { return blinksCells_; }
 
     // Appends what undoes the modes in force, should the program die with
-    // no time to take leave, where that has changed since it was last
+    // no time to exit normally, where that has changed since it was last
     // asked; false where it has not.
     bool appendEmergencyRestore(std::string& out);
 

@@ -11,7 +11,7 @@ namespace zuba {
 // and colours, blinks them and the cursor, and reads the screen out to
 // screen readers at each wait for a key, and a typed line as it is edited.
 // Keys come from the page's key events, already turned into PC keys; each
-// wait gives the page back the processor (Asyncify) until a key comes or the
+// wait yields the processor to the page (Asyncify) until a key comes or the
 // time is up, so a waiting game costs nothing.
 class WebPresenter final : public Presenter {
 public:
@@ -25,7 +25,7 @@ public:
     Wake sleepFor(Micros duration) override;
     bool asksForReportKey() const override { return true; }
     // Leaves the last screen on the page with a way to play again, and never
-    // comes back: a page has nothing to give back, and the run is over.
+    // comes back: a page has nothing to restore, and the run is over.
     [[noreturn]] void end(const Screen& screen, CursorLook place) override;
 
     // The cursor as the PC's text mode draws it in its 16 scan lines: the

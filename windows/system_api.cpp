@@ -21,7 +21,7 @@ namespace {
 // control handler on a thread of its own, and a crash may come on any.
 struct Shared {
     HANDLE wake = nullptr;      // auto-reset: a request was made of the run
-    HANDLE restored = nullptr;  // manual-reset: the console has been given back
+    HANDLE restored = nullptr;  // manual-reset: the console has been restored
     std::atomic<bool> stop{false};
     std::atomic<int> interrupts{0};  // Ctrl-C as an event, not yet taken as the key
     std::atomic<int> breaks{0};      // Ctrl-Break likewise
@@ -31,7 +31,7 @@ struct Shared {
 Shared shared;
 
 // Windows ends a closing console's programs about five seconds after the
-// close; the handler gives the run a little less to give the console back.
+// close; the handler gives the run a little less to restore the console.
 constexpr DWORD closeWaitMillis = 4500;
 
 HANDLE handleOf(WindowsHandle handle) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(handle)); }
@@ -59,7 +59,7 @@ BOOL WINAPI onControl(DWORD event) {
         case CTRL_LOGOFF_EVENT:
         case CTRL_SHUTDOWN_EVENT:
             // Windows ends the program as soon as this returns: first the run
-            // ends and gives the console back.
+            // ends and restores the console.
             shared.stop = true;
             SetEvent(shared.wake);
             WaitForSingleObject(shared.restored, closeWaitMillis);
@@ -68,22 +68,22 @@ BOOL WINAPI onControl(DWORD event) {
     }
 }
 
-void giveBackAfterCrash() {
-    if (CrashEvents* events = shared.events.exchange(nullptr)) events->giveBackAfterCrash();
+void restoreAfterCrash() {
+    if (CrashEvents* events = shared.events.exchange(nullptr)) events->restoreAfterCrash();
 }
 
 LONG WINAPI onCrash(EXCEPTION_POINTERS* /*exception*/) {
-    giveBackAfterCrash();
+    restoreAfterCrash();
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
 void onTerminate() {
-    giveBackAfterCrash();
+    restoreAfterCrash();
     std::abort();
 }
 
 extern "C" void onAbort(int signal) {
-    giveBackAfterCrash();
+    restoreAfterCrash();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -335,7 +335,7 @@ SystemApi::ControlKeys SystemApi::takeControlKeys() {
 
 // A closing window's handler may return now; the run's control handler goes
 // with the run.
-void SystemApi::consoleGivenBack() {
+void SystemApi::consoleRestored() {
     shared.events = nullptr;
     SetEvent(shared.restored);
     SetConsoleCtrlHandler(onControl, FALSE);

@@ -90,8 +90,8 @@ inline constexpr std::uint32_t disableNewlineAutoReturn = 0x0008;
 // What the system's own handlers ask of the game, on threads of their own.
 class CrashEvents {
 public:
-    // The program is crashing: the console is given back at once.
-    virtual void giveBackAfterCrash() = 0;
+    // The program is crashing: the console is restored at once.
+    virtual void restoreAfterCrash() = 0;
 
 protected:
     ~CrashEvents() = default;
@@ -158,9 +158,9 @@ public:
         int breaks = 0;      // Ctrl-Break
     };
     virtual ControlKeys takeControlKeys() = 0;
-    // The console has been given back: a closing window may go, and the
+    // The console has been restored: a closing window may go, and the
     // handlers are removed.
-    virtual void consoleGivenBack() = 0;
+    virtual void consoleRestored() = 0;
 };
 
 }  // namespace zuba

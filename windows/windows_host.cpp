@@ -49,7 +49,7 @@ bool isBlankRow(std::span<const WindowsCell> row) {
 }  // namespace
 
 // The keys are the console's where its input is one, the screen where its
-// output is; only those are taken, and given back at the end.
+// output is; only those are taken, and restored at the end.
 WindowsHost::WindowsHost(WindowsApi& api)
     : api_(api), input_(api.standardInput()), output_(api.standardOutput()), screen_(output_) {
     inputMode_ = api_.mode(input_);
@@ -67,9 +67,12 @@ WindowsHost::~WindowsHost() { restore(); }
 // No processed input, so that Ctrl-C comes as a key; no line input or echo;
 // no mouse and no VT input, so that every key comes as its record; window
 // input, so that a new size wakes the wait; and the extended flags without
-// quick edit, so that a click selects nothing.
+// quick edit, so that a click starts no selection, which would hold the
+// game's drawing.
 void WindowsHost::takeInput() { api_.setMode(input_, modeFlag::windowInput | modeFlag::extendedFlags); }
 
+// Where the console interprets VT and has the alternate screen, the game
+// draws there by VT; elsewhere by cells, on a screen buffer of its own.
 void WindowsHost::takeScreen() {
     info_ = api_.screenInfo(output_);
     cursor_ = api_.cursorInfo(output_);
@@ -285,11 +288,11 @@ void WindowsHost::prepareEmergencyRestore(std::string_view bytes) {
     emergencyActive_.store(spare, std::memory_order_release);
 }
 
-// Gives the console back, once, whoever asks first: the run's end, or a
+// Restores the console, once, whoever asks first: the run's end, or a
 // crash. A crash has its VT modes undone by the bytes kept for it; an
 // ordinary end has undone them already, and leaves the game's last picture
 // in the console's own screen.
-void WindowsHost::giveBack(End end) {
+void WindowsHost::restoreConsole(End end) {
     if (!taken_.exchange(false)) return;
     if (screenIsWindow()) {
         if (end == End::Crash && own_ == WindowsHandle::None) {
@@ -297,14 +300,14 @@ void WindowsHost::giveBack(End end) {
             api_.write(output_, {emergency_[which].data(), emergencyLength_[which]});
         }
         if (own_ != WindowsHandle::None) api_.setActiveScreen(output_);
-        if (screenInfoChanged_) giveScreenInfoBack();
+        if (screenInfoChanged_) restoreScreenInfo();
         restoreCursor();
         api_.setMode(output_, *outputMode_);
         if (own_ != WindowsHandle::None && end == End::Ordinary) copyLastPicture();
         if (title_) api_.setTitle(*title_);
     }
     if (inputMode_) api_.setMode(input_, *inputMode_);
-    api_.consoleGivenBack();
+    api_.consoleRestored();
 }
 
 // The console's screen as it was: its colour table, which the game set,
@@ -312,7 +315,7 @@ void WindowsHost::giveBack(End end) {
 // reached the console's own, its size and window too. The cursor stays
 // where it stands now, below the last picture, and so does the window of
 // a console that the game drew on by VT.
-void WindowsHost::giveScreenInfoBack() {
+void WindowsHost::restoreScreenInfo() {
     if (!info_) return;
     const std::optional<ScreenBufferInfo> now = api_.screenInfo(output_);
     if (drawing_ == Drawing::Vt) {

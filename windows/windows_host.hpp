@@ -14,22 +14,11 @@ namespace zuba {
 
 // The program's Windows console: its key records, its screen and its
 // window, behind the console seam, as the console's calls show them. The
-// keys are read with no processed input, so that Ctrl-C is the key 3, and
-// with quick-edit mode off, so that a click starts no selection that would
-// hold the game's drawing; Ctrl-Break, which Windows may send as an event
-// of its own, becomes the break, and neither kills the program. Closing the
-// window, logging off or shutting down ends the run as a stop does, and
-// Windows waits until the console has been restored. The game draws on a
-// screen of its own, so that nothing the player had on the console moves:
-// where the console interprets VT sequences and has the alternate screen,
-// it draws there by VT, in the PC's exact colours from Windows 10's build
-// 15063 on and in the sixteen of the console's colour table, set to the
-// PC's, before it; elsewhere on a screen buffer of its own, 80 by 25 where
-// the console allows, by cells in the PC's colours. Either way the last
-// picture is then printed into the console's own screen, below the shell's
-// text. At every end, a crash included, the console gets back its modes,
-// cursor, colours and title: each that the game read at the start, and no
-// other is changed.
+// game draws on a screen of its own, so that nothing the player had on the
+// console moves, and then prints its last picture into the console's own
+// screen, below the shell's text. At every end, a crash included, it
+// restores the console's modes, cursor, colours and title: each that it
+// read at the start, and no other is changed.
 class WindowsHost final : public WindowsIo, private CrashEvents {
 public:
     explicit WindowsHost(WindowsApi& api);
@@ -65,14 +54,14 @@ public:
     void setCursor(WindowsCursor cursor) override;
     void beep() override { api_.write(screen_, u"\a"); }
     void prepareEmergencyRestore(std::string_view bytes) override;
-    void restore() override { giveBack(End::Ordinary); }
+    void restore() override { restoreConsole(End::Ordinary); }
 
 private:
     // How the run ends: in order, or by a crash, which leaves no time to
     // write the last picture anywhere.
     enum class End : std::uint8_t { Ordinary, Crash };
 
-    void giveBackAfterCrash() override { giveBack(End::Crash); }
+    void restoreAfterCrash() override { restoreConsole(End::Crash); }
     void takeInput();
     void takeScreen();
     bool drawOnAlternateScreen();
@@ -84,8 +73,8 @@ private:
     void drawOnOwnScreen();
     void setPcColours(WindowsHandle screen, ScreenBufferInfo info);
     void noticeWindow();
-    void giveBack(End end);
-    void giveScreenInfoBack();
+    void restoreConsole(End end);
+    void restoreScreenInfo();
     void copyLastPicture();
     bool showsAlready(BufferArea window, std::span<const WindowsCell> rows);
     std::size_t takeControlKeys(std::span<KeyRecord> records);
@@ -109,7 +98,7 @@ private:
 
     // The console as it was before the run, each as the call that read it
     // told it: none where that call failed, and then the game changes none
-    // of it. Given back once, whoever asks first: the run's end, a crash.
+    // of it. Restored once, whoever asks first: the run's end, a crash.
     std::atomic<bool> taken_{false};
     std::optional<std::uint32_t> inputMode_;
     std::optional<std::uint32_t> outputMode_;

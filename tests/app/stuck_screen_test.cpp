@@ -138,17 +138,16 @@ public:
 
     pid_t pid() const { return pid_; }
 
-    // Waits until the game sleeps in a poll while the screen holds all it
-    // can take: with keys for far more than that typed ahead, a game asleep
-    // in a poll can only be waiting for room. A pipe then holds its size but
-    // for less than a page (its pages are filled in turn, and a write that
-    // does not fit into the last one waits for a page of its own); a
-    // terminal a count of unread bytes that no longer grows while the game
-    // sleeps. (A terminal that nobody reads may make room later, as its
-    // buffers pass bytes on, without waking the game: its readiness to take
-    // more says nothing of the game's wait.) Nothing tells of that moment, so
-    // the game and the screen are looked at again and again, the processor
-    // yielded in between.
+    // Waits until the game sleeps in a poll while the screen holds all it can
+    // take: with keys for far more than that typed ahead, a game asleep in a
+    // poll can only be waiting for room. A pipe then holds within a page of
+    // its size (its pages are filled in turn, and a write that does not fit
+    // into the last one waits for a page of its own); a terminal a count of
+    // unread bytes that no longer grows while the game sleeps. (A terminal
+    // that nobody reads may make room later, as its buffers pass bytes on,
+    // without waking the game: its readiness to take more says nothing of the
+    // game's wait.) Nothing tells of that moment, so the game and the screen
+    // are looked at again and again, the processor yielded in between.
     ::testing::AssertionResult awaitFull() const {
         const long full = kind_ == Kind::Pipe ? fcntl(unread_, F_GETPIPE_SZ) - sysconf(_SC_PAGESIZE) : 0;
         GameWait before;
@@ -210,7 +209,7 @@ struct EndWhileStuck {
 class EndToEndStuckScreen : public ::testing::TestWithParam<EndWhileStuck> {};
 
 // An end asked for from outside ends the run promptly even while the game
-// cannot write, with status 0 and the terminal's settings given back.
+// cannot write, with status 0 and the terminal's settings restored.
 TEST_P(EndToEndStuckScreen, ARequestedEndStillEndsTheRun) {
     StuckScreen stuck(GetParam().screen);
     stuck.start(keysForManyScreens());

@@ -454,7 +454,7 @@ TEST(TerminalReplies, CountOnlyWhileTheStartsQueriesAreOutstanding) {
     endTheRun(on.console);
     const std::string& out = on.terminal.written();
     EXPECT_EQ(out.find("\x1b[>1u"), std::string::npos) << "the keyboard protocol stays off";
-    EXPECT_EQ(out.find("\x1b[3 q"), std::string::npos) << "the late shape is not given back";
+    EXPECT_EQ(out.find("\x1b[3 q"), std::string::npos) << "the late shape is not restored";
 }
 
 // macOS's two terminals, on the fake terminal with the answers, the keys
@@ -486,7 +486,7 @@ TEST(MacTerminals, TerminalAppAnswersAsAVt100AndItsDefaultKeysEditTheLine) {
     const std::string& out = on.terminal.written();
     EXPECT_NE(out.find("\x1b[38;2;"), std::string::npos) << "24-bit colour from macOS 26 on";
     EXPECT_NE(out.find("\x1b[4 q"), std::string::npos) << "the cursor shaped by DECSCUSR";
-    EXPECT_NE(out.find("\x1b[0 q"), std::string::npos) << "and, with no shape reported, given its default back";
+    EXPECT_NE(out.find("\x1b[0 q"), std::string::npos) << "and, with no shape reported, its default restored";
     EXPECT_EQ(out.find("\x1b[>1u"), std::string::npos) << "no keyboard protocol: it never answered the query";
     EXPECT_EQ(out.find("\x1b]"), std::string::npos) << "no OSC: its cursor keeps its own colour";
 }
@@ -578,7 +578,7 @@ struct BreakCase {
 class SmallTerminalBreak : public ::testing::TestWithParam<BreakCase> {};
 
 // A break while the notice shows ends the run, as from the game's own
-// waits: the terminal given back, the notice left standing and the cursor
+// waits: the terminal restored, the notice left standing and the cursor
 // below it, no game drawn over it.
 TEST_P(SmallTerminalBreak, EndsTheRunAndLeavesTheNotice) {
     ConsoleOn on;
@@ -641,8 +641,8 @@ struct GrowCase {
 class SmallTerminalGrow : public ::testing::TestWithParam<GrowCase> {};
 
 // A terminal smaller than the game is asked once to grow, never to shrink;
-// at the end it is given its size back, where it grew and nobody has
-// changed its size since.
+// at the end its size is restored, where it grew and nobody has changed
+// it since.
 TEST_P(SmallTerminalGrow, AsksOnceAndGivesTheSizeBack) {
     ConsoleOn on;
     on.terminal.resize(GetParam().start);

@@ -250,7 +250,7 @@ public:
     int eraseAlls() const { return eraseAlls_; }
     const std::string& unknown() const { return unknown_; }
     int beeps() const { return beeps_; }
-    bool givenBack() const { return givenBack_; }
+    bool restored() const { return restored_; }
     bool leftInput() const { return !doings_.empty(); }
     int directColours() const { return directColours_; }
     int basicColours() const { return basicColours_; }
@@ -429,7 +429,7 @@ public:
     void handleEvents(bool /*keysFromKeyboard*/, CrashEvents& /*events*/) override {}
     bool stopRequested() override { return now_ >= closeAt_; }
     ControlKeys takeControlKeys() override { return {}; }
-    void consoleGivenBack() override { givenBack_ = true; }
+    void consoleRestored() override { restored_ = true; }
 
     // The console's colour table as cmd opens: the classic sixteen, which are not the PC's.
     static constexpr std::array<std::uint32_t, 16> consoleColours = {
@@ -1117,7 +1117,7 @@ private:
     int beeps_ = 0;
     int directColours_ = 0;
     int basicColours_ = 0;
-    bool givenBack_ = false;
+    bool restored_ = false;
     std::string unknown_;
     std::vector<Micros> wakes_;
     std::vector<Change> firstRowChanges_;

@@ -1,4 +1,4 @@
-// Every end of a run gives the terminal back, whatever ends it: the game's
+// Every end of a run restores the terminal, whatever ends it: the game's
 // own ends, the signals that ask it to end, the faults that kill it, and a
 // stop and a continue in between.
 
@@ -64,13 +64,13 @@ std::function<::testing::AssertionResult(const GameInTmux&)> signalAtHome(int si
 }
 
 // A signal whose default action ends the program, sent at home: the
-// program gives the terminal back, then dies by that signal all the same.
+// program restores the terminal, then dies by that signal all the same.
 Ending diesBy(const char* name, int signal) { return {name, signalAtHome(signal), 5, homeRow, 128 + signal}; }
 
 class EndToEndTerminalRestored : public ::testing::TestWithParam<Ending> {};
 
-// Every end of a run gives the terminal back; a fatal signal still ends the
-// program by that signal, after the terminal is back.
+// Every end of a run restores the terminal; a fatal signal still ends the
+// program by that signal, after the terminal is restored.
 TEST_P(EndToEndTerminalRestored, SettingsAndModesComeBackWithTheStatus) {
     GameInTmux game;
     ASSERT_TRUE(GetParam().bringAbout(game));
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         diesBy("SIGRTMAX", SIGRTMAX)),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A stop sent by kill gives the terminal its settings back while the game is
+// A stop sent by kill restores the terminal's settings while the game is
 // stopped; a continue takes raw mode again and draws the whole screen anew.
 TEST(EndToEndStop, TerminalBackWhileStoppedAndTheScreenRedrawnOnContinue) {
     GameInTmux game;

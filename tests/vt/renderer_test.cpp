@@ -419,7 +419,7 @@ TEST(Renderer, TheEmergencyRestoreSetsTheReportedColourBack) {
     EXPECT_EQ(undone.find("\x1b]112\a"), std::string::npos) << visible(undone);
 }
 
-// A terminal that grew for the game is given its size back even by a
+// A terminal that grew for the game has its size restored even by a
 // program that dies of a signal, unless somebody changed the size since.
 TEST(Renderer, TheEmergencyRestoreGivesTheSizeBackWhileTheGameHasTheOneItAskedFor) {
     Renderer renderer;
@@ -443,7 +443,7 @@ TEST(Renderer, TheEmergencyRestoreGivesTheSizeBackWhileTheGameHasTheOneItAskedFo
     EXPECT_NE(renderer.modes().version(), version);
     EXPECT_EQ(undone().find("\x1b[8;"), std::string::npos) << "the size is somebody else's now";
     out.clear();
-    renderer.modes().giveSizeBack(out);
+    renderer.modes().restoreSize(out);
     EXPECT_EQ(out, "");
 }
 

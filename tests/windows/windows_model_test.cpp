@@ -449,7 +449,7 @@ TEST(WindowsModel, ColoursByTheBuildOfWindows) {
     }
 }
 
-// Every value that the game changes it read first, and gives back as it
+// Every value that the game changes it read first, and restores as it
 // read it; where a read failed, it changes that value not at all.
 TEST(WindowsModel, TheConsoleIsGivenBackAsItWasAlsoWhenAReadFailed) {
     const Machine machines[] = {
@@ -481,7 +481,7 @@ TEST(WindowsModel, TheConsoleIsGivenBackAsItWasAlsoWhenAReadFailed) {
             on.press(keys, 0);
             on.play();
             EXPECT_EQ(on.model.state(), before);
-            EXPECT_TRUE(on.model.givenBack());
+            EXPECT_TRUE(on.model.restored());
         }
     }
 }

@@ -1,6 +1,6 @@
 // A keyboard's key events as the game's keys. Every key belongs to the game
 // while the focus is on the game (the page, its screen or the typing field)
-// but F6, which leaves it for the page's controls; there Tab and the
+// except F6, which leaves it for the page's controls; there Tab and the
 // controls' keys are the browser's.
 import {asciiFormOf} from './typographic.js';
 
