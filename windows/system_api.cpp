@@ -335,7 +335,7 @@ SystemApi::ControlKeys SystemApi::takeControlKeys() {
 
 // A closing window's handler may return now; the run's control handler goes
 // with the run.
-void SystemApi::consoleRestored() {
+void SystemApi::restorationDone() {
     shared.events = nullptr;
     SetEvent(shared.restored);
     SetConsoleCtrlHandler(onControl, FALSE);

@@ -46,7 +46,7 @@ public:
     void handleEvents(bool keysFromKeyboard, CrashEvents& events) override;
     bool stopRequested() override;
     ControlKeys takeControlKeys() override;
-    void consoleRestored() override;
+    void restorationDone() override;
 
     // The event that a handler's request wakes a wait by, for the pipe's
     // waits, and how long a wait of Windows' lasts until the deadline, in

@@ -160,7 +160,7 @@ public:
     virtual ControlKeys takeControlKeys() = 0;
     // The console has been restored: a closing window may go, and the
     // handlers are removed.
-    virtual void consoleRestored() = 0;
+    virtual void restorationDone() = 0;
 };
 
 }  // namespace zuba

@@ -307,7 +307,7 @@ void WindowsHost::restoreConsole(End end) {
         if (title_) api_.setTitle(*title_);
     }
     if (inputMode_) api_.setMode(input_, *inputMode_);
-    api_.consoleRestored();
+    api_.restorationDone();
 }
 
 // The console's screen as it was: its colour table, which the game set,

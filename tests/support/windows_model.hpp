@@ -429,7 +429,7 @@ public:
     void handleEvents(bool /*keysFromKeyboard*/, CrashEvents& /*events*/) override {}
     bool stopRequested() override { return now_ >= closeAt_; }
     ControlKeys takeControlKeys() override { return {}; }
-    void consoleRestored() override { restored_ = true; }
+    void restorationDone() override { restored_ = true; }
 
     // The console's colour table as cmd opens: the classic sixteen, which are not the PC's.
     static constexpr std::array<std::uint32_t, 16> consoleColours = {
