@@ -151,7 +151,7 @@ void Renderer::clearPicture(std::string& out) {
 // keeps nothing, so that a picture erased again and again never fills the
 // scrollback with copies of itself.
 void Renderer::eraseDisplay(Shown& shown, std::string& out) {
-    if (!erasedOnce_ && !onAlternateScreen()) {
+    if (!erasedOnce_ && !drawsOnAlternateScreen()) {
         control::edDisplay(out);
         erasedOnce_ = true;
         return;
@@ -430,7 +430,7 @@ void Renderer::placeCursor(CursorLook cursor, std::string& out) {
 // text are erased after SGR 0, in the terminal's own colours.
 void Renderer::leave(CursorLook place, std::string& out) {
     blinkPhase_ = BlinkPhase::Shown;
-    if (onAlternateScreen()) {
+    if (drawsOnAlternateScreen()) {
         modes_.leave(out);
         invalidate();
         return;

@@ -36,6 +36,9 @@ public:
     // is broken into rows of at most the terminal's columns at its blanks;
     // rows the terminal lacks are left out.
     void notice(std::string_view text, TerminalSize size, std::string& out);
+    // Whether the game draws on the terminal's alternate screen, and prints
+    // its last picture on the terminal's own at the end.
+    bool drawsOnAlternateScreen() const { return features_.buffer == TerminalFeatures::Buffer::Alternate; }
     // Whether the terminal shows the notice now, so that it need not be drawn again.
     bool showsNotice() const { return noticeShown_; }
 
@@ -104,7 +107,6 @@ private:
     void addBackground(control::Sgr& sgr) const;
     void placeCursor(CursorLook cursor, std::string& out);
     void printCell(Shown& printed, Cell cell, std::string& out) const;
-    bool onAlternateScreen() const { return features_.buffer == TerminalFeatures::Buffer::Alternate; }
     void eraseBelowText(std::string& out);
 
     TerminalFeatures features_;

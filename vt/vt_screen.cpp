@@ -7,7 +7,7 @@
 namespace zuba {
 
 VtScreen::VtScreen(const TerminalFeatures& features, Renderer::Queries queries, std::string_view screenName)
-    : features_(features), renderer_(features, queries), screenName_(screenName) {
+    : renderer_(features, queries), screenName_(screenName) {
     notice_.reserve(256);
 }
 
@@ -33,7 +33,7 @@ void VtScreen::draw(const Screen& screen, CursorLook cursor, TerminalSize size, 
     if (last) {
         renderer_.leave(cursor, out);
         renderer_.modes().restoreSize(out);
-        if (features_.buffer == TerminalFeatures::Buffer::Alternate) printLast(screen, cursor, size, out);
+        if (renderer_.drawsOnAlternateScreen()) printLast(screen, cursor, size, out);
     }
 }
 

@@ -49,7 +49,6 @@ public:
 private:
     void printLast(const Screen& screen, CursorLook cursor, TerminalSize size, std::string& out);
 
-    TerminalFeatures features_;
     Renderer renderer_;
     std::string_view screenName_;
     std::string notice_;  // the notice in place of the game, reused
