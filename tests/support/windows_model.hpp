@@ -106,7 +106,6 @@ public:
         int bufferRows = 9001;
         TerminalSize window{25, 80};
         int programs = 2;  // the game and cmd
-        bool wrapOnResize = true;
         // The shell left VT processing on in the console's own screen, as PowerShell does.
         bool vtOnBefore = false;
         // As wine's console does, seen under wine 8: the cells written on a
@@ -195,12 +194,11 @@ public:
                 title_,
                 active_ == output && !alternate_};
     }
-    void setInputMode(std::uint32_t mode) { modes_[input] = mode; }
 
     // The player's console: the terminal's scrollback, then the console's own
     // buffer, row after row; `history()` is what stands above the cursor.
-    std::vector<RowCells> history() const { return rowsOfHistory(historyRow(buffers_.at(output).cursor.row)); }
-    std::vector<RowCells> rowsOfHistory(int count) const {
+    std::vector<RowCells> history() const {
+        const int count = historyRow(buffers_.at(output).cursor.row);
         std::vector<RowCells> rows;
         rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
         for (int r = 0; r < count; ++r) rows.push_back(historyCells(r));
@@ -249,7 +247,6 @@ public:
     int wholeWindowErases() const { return wholeErases_; }
     int eraseAlls() const { return eraseAlls_; }
     const std::string& unknown() const { return unknown_; }
-    int beeps() const { return beeps_; }
     bool restored() const { return restored_; }
     bool leftInput() const { return !doings_.empty(); }
     int directColours() const { return directColours_; }
@@ -627,10 +624,7 @@ private:
         }
         Buffer& b = buffers_[active_];
         const BufferPlace before{b.columns, b.rows};
-        if (setup_.wrapOnResize && size.columns != b.columns)
-            reflow(b, size.columns);
-        else if (size.columns > b.columns)
-            b.resize(size.columns, b.rows);
+        if (size.columns != b.columns) reflow(b, size.columns);
         if (size.rows > b.rows) b.resize(b.columns, size.rows);
         placeWindow(b, size);
         return before != BufferPlace{b.columns, b.rows};
@@ -805,7 +799,7 @@ private:
             b.cursor.column = 0;
             b.newLine();
         } else if (c == u'\a') {
-            ++beeps_;
+            // a beep, which draws nothing
         } else {
             if (b.cursor.column >= b.columns) {
                 b.wrapped[b.cursor.row] = 1;
@@ -835,7 +829,7 @@ private:
                 b.pendingWrap = false;
                 b.newLine();
             } else if (c == u'\a') {
-                ++beeps_;
+                // a beep, which draws nothing
             } else if (c < 0x20) {
                 unknown_ += "control " + std::to_string(c) + "; ";
             } else {
@@ -1017,7 +1011,7 @@ private:
         main.vtAttributes = alternate_->vtAttributes;
         alternate_.reset();
         if (!terminal() && (windowShown_.columns != main.columns || windowShown_.rows != main.window.rows())) {
-            if (setup_.wrapOnResize && windowShown_.columns != main.columns) reflow(main, windowShown_.columns);
+            if (windowShown_.columns != main.columns) reflow(main, windowShown_.columns);
             if (windowShown_.rows > main.rows) main.resize(main.columns, windowShown_.rows);
             placeWindow(main, windowShown_);
         }
@@ -1114,7 +1108,6 @@ private:
     std::size_t vtBytes_ = 0;
     int wholeErases_ = 0;
     int eraseAlls_ = 0;
-    int beeps_ = 0;
     int directColours_ = 0;
     int basicColours_ = 0;
     bool restored_ = false;
