@@ -147,13 +147,20 @@ void reserveStandardDescriptors() {
 // for the screen to take more can be a poll that a signal's wake-up ends.
 // Opened anew, not made non-blocking in place: the open file description of
 // standard output is shared with the shell and whatever else writes there.
-// Only terminals and pipes can block; a file is written as it is.
+// Only terminals and pipes can block; a file is written as it is. Where
+// there is no /proc (macOS, the BSDs, a mount namespace that hides it), a
+// terminal is opened by its name; a pipe cannot be, and is written blocking.
 int screenWithoutWaiting() {
     struct stat status {};
     const int access = fcntl(screenFd, F_GETFL) & O_ACCMODE;
     if (fstat(screenFd, &status) != 0 || (access != O_WRONLY && access != O_RDWR)) return -1;
-    if (isatty(screenFd) != 1 && !S_ISFIFO(status.st_mode)) return -1;
-    return open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const bool terminal = isatty(screenFd) == 1;
+    if (!terminal && !S_ISFIFO(status.st_mode)) return -1;
+    constexpr int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int opened = open("/proc/self/fd/1", flags);
+    if (opened >= 0 || !terminal) return opened;
+    const char* name = ttyname(screenFd);
+    return name != nullptr ? open(name, flags) : -1;
 }
 
 void setNonBlockingCloseOnExec(int fd) {

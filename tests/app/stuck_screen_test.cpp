@@ -80,8 +80,13 @@ GameWait gameWait(pid_t pid) {
 class StuckScreen {
 public:
     enum class Kind { Terminal, Pipe };
+    // Whether the game sees its descriptors in /proc, or runs as on macOS
+    // and the BSDs, which have no /proc: in a mount namespace of its own
+    // where /proc/<pid>/fd is an empty folder. Only that folder is hidden,
+    // not all of /proc: the sanitizers' runtime reads /proc/<pid>/task.
+    enum class Proc { Shown, FdsHidden };
 
-    explicit StuckScreen(Kind kind) : kind_(kind) {
+    explicit StuckScreen(Kind kind, Proc proc = Proc::Shown) : kind_(kind), proc_(proc) {
         if (kind == Kind::Terminal) {
             const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
             if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
@@ -129,8 +134,18 @@ public:
         std::string sanitizerOptions = std::string("ASAN_OPTIONS=") + (sanitizers ? sanitizers : "");
         char* environment[] = {term.data(), sanitizerOptions.data(), nullptr};
         char* argv[] = {const_cast<char*>(gameBinary), nullptr};
+        // unshare and sh exec the game in turn: its process is the one spawned.
+        char* withoutFds[] = {const_cast<char*>(unshare),
+                              const_cast<char*>("--mount"),
+                              const_cast<char*>("/bin/sh"),
+                              const_cast<char*>("-c"),
+                              const_cast<char*>("/bin/mount -t tmpfs none /proc/$$/fd && exec \"$0\""),
+                              const_cast<char*>(gameBinary),
+                              nullptr};
+        const bool hidden = proc_ == Proc::FdsHidden;
         writeAll(feed_, keys);
-        const int spawned = posix_spawn(&pid_, gameBinary, &actions, &attributes, argv, environment);
+        const int spawned = posix_spawn(&pid_, hidden ? unshare : gameBinary, &actions, &attributes,
+                                        hidden ? withoutFds : argv, environment);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (spawned != 0) throw std::runtime_error("cannot start the game");
@@ -187,7 +202,10 @@ public:
     }
 
 private:
+    static constexpr const char* unshare = "/usr/bin/unshare";
+
     Kind kind_;
+    Proc proc_;
     std::vector<int> opened_;  // every descriptor of the test's, closed at the end
     int keys_ = -1;            // the game's standard input
     int screen_ = -1;          // the game's standard output
@@ -202,6 +220,7 @@ struct EndWhileStuck {
     const char* name;
     StuckScreen::Kind screen;
     int signal;
+    StuckScreen::Proc proc = StuckScreen::Proc::Shown;
 
     friend void PrintTo(const EndWhileStuck& run, std::ostream* out) { *out << run.name; }
 };
@@ -211,7 +230,10 @@ class EndToEndStuckScreen : public ::testing::TestWithParam<EndWhileStuck> {};
 // An end asked for from outside ends the run promptly even while the game
 // cannot write, with status 0 and the terminal's settings restored.
 TEST_P(EndToEndStuckScreen, ARequestedEndStillEndsTheRun) {
-    StuckScreen stuck(GetParam().screen);
+    if (GetParam().proc == StuckScreen::Proc::FdsHidden) {
+        ASSERT_EQ(geteuid(), 0u) << "a mount namespace that hides /proc/<pid>/fd needs root";
+    }
+    StuckScreen stuck(GetParam().screen, GetParam().proc);
     stuck.start(keysForManyScreens());
     ASSERT_TRUE(stuck.awaitFull());
     ASSERT_EQ(kill(stuck.pid(), GetParam().signal), 0);
@@ -226,7 +248,11 @@ INSTANTIATE_TEST_SUITE_P(, EndToEndStuckScreen,
                                            EndWhileStuck{"TerminalSIGINT", StuckScreen::Kind::Terminal, SIGINT},
                                            EndWhileStuck{"PipeSIGTERM", StuckScreen::Kind::Pipe, SIGTERM},
                                            EndWhileStuck{"PipeSIGHUP", StuckScreen::Kind::Pipe, SIGHUP},
-                                           EndWhileStuck{"PipeSIGINT", StuckScreen::Kind::Pipe, SIGINT}),
+                                           EndWhileStuck{"PipeSIGINT", StuckScreen::Kind::Pipe, SIGINT},
+                                           EndWhileStuck{"TerminalSIGTERMWithoutProc", StuckScreen::Kind::Terminal,
+                                                         SIGTERM, StuckScreen::Proc::FdsHidden},
+                                           EndWhileStuck{"TerminalSIGINTWithoutProc", StuckScreen::Kind::Terminal,
+                                                         SIGINT, StuckScreen::Proc::FdsHidden}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
