@@ -23,8 +23,8 @@ inline constexpr CommandLineSystem posixCommandLine{
     .guide = "With no argument the game starts; the manual page tells how to play: man 6 zuba",
     .notes =
         "In macOS's Terminal, Home, End, Page Up and Page Down scroll its window: hold Shift to send them\n"
-        "to the game, or have its profile's Keyboard settings send them. Option types characters unless\n"
-        "the profile's \"Use Option as Meta key\" is on, and Ctrl with the arrows is macOS's own.",
+        "to the game, or have its profile's Keyboard settings send them. Ctrl with the arrows is macOS's\n"
+        "own: Option with Left and Right moves by words in a typed line, there and in iTerm2.",
     .slashQuestion = false,
 };
 inline constexpr CommandLineSystem windowsCommandLine{

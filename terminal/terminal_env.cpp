@@ -14,6 +14,8 @@ using Blink = TerminalFeatures::Blink;
 using Background = TerminalFeatures::Background;
 using CursorColour = TerminalFeatures::CursorColour;
 using Window = TerminalFeatures::Window;
+using ControlStrings = TerminalFeatures::ControlStrings;
+using WordMoves = TerminalFeatures::WordMoves;
 
 // The number at the start of `text`; -1 where it starts with no digit.
 int leadingNumber(std::string_view text) {
@@ -88,7 +90,10 @@ bool hasDirectColour(const DirectColour& rule, const Environment& environment) {
 // The defaults are what an xterm-like terminal of no known name takes. It
 // keeps its own cursor, shaped by DECSCUSR: every xterm-like terminal seen
 // takes that, and a cursor drawn in the cell would cost every typed key two
-// cells more and stand still where the terminal's own blinks.
+// cells more and stand still where the terminal's own blinks. It is asked
+// nothing by DCS until its DA1 tells it parses one: Terminal.app, which
+// shows a DCS's body as text, goes by TERM xterm-256color too, and over
+// ssh nothing else tells it.
 struct TerminalFamily {
     TermNames terms{};
     OwnVariable variable{};
@@ -98,8 +103,10 @@ struct TerminalFamily {
     Blink blink = Blink::Sgr5;
     Background backgroundWithDirectColour = Background::AsColours;
     CursorColour cursorColour = CursorColour::Own;
+    ControlStrings controlStrings = ControlStrings::Unknown;
     bool cursorTakesItsCellsColour = false;
     Window window = Window::Resizable;
+    WordMoves wordMoves = WordMoves::CtrlArrows;
 };
 
 // Terminal.app has 24-bit colour from macOS 26 (Tahoe), the first with a
@@ -114,7 +121,9 @@ constexpr int lastAppleTerminalWithoutDirectColour = 455;
 // known to take OSC 12 get it (CursorColour Reset or AskedBack). Where a
 // terminal's own cursor cannot take the PC's colour and shape, or keeps a
 // colour it was given after the game, the game draws the PC's cursor in its
-// cell (Cursor InCell), in SGR that every terminal takes.
+// cell (Cursor InCell), in SGR that every terminal takes. The families
+// that take DECSCUSR and were seen clean in the terminal matrix, with the
+// query of the shape by DCS at the start, parse DCS (ControlStrings Parsed).
 constexpr std::array terminalFamilies = {
     // The Linux console prints an OSC it does not know; its frame buffer shows
     // SGR 5 as a light background.
@@ -128,17 +137,20 @@ constexpr std::array terminalFamilies = {
     // only TERM and COLORTERM count there.
     TerminalFamily{.terms = {"tmux*"},
                    .variable = {.name = &Environment::tmux, .outranksTerm = true},
-                   .cursorColour = CursorColour::Reset},
+                   .cursorColour = CursorColour::Reset,
+                   .controlStrings = ControlStrings::Parsed},
     // kitty 0.26 draws SGR 5 as steady text.
     TerminalFamily{.terms = {"xterm-kitty*", "kitty*"},
                    .variable = {.name = &Environment::kittyWindowId},
                    .blink = Blink::Emulated,
-                   .cursorColour = CursorColour::Reset},
+                   .cursorColour = CursorColour::Reset,
+                   .controlStrings = ControlStrings::Parsed},
     // alacritty 0.11 draws SGR 5 as steady text.
     TerminalFamily{.terms = {"alacritty*"},
                    .variable = {.name = &Environment::alacrittyWindowId},
                    .blink = Blink::Emulated,
-                   .cursorColour = CursorColour::Reset},
+                   .cursorColour = CursorColour::Reset,
+                   .controlStrings = ControlStrings::Parsed},
     // urxvt 9.30 draws SGR 5 as steady text. It takes OSC 12 but neither
     // OSC 112 nor, in its default settings, the query of the colour: a colour
     // it was given stays after the game, so it gets none. Left its own
@@ -147,7 +159,8 @@ constexpr std::array terminalFamilies = {
     TerminalFamily{.terms = {"rxvt*"}, .cursor = Cursor::InCell, .blink = Blink::Emulated},
     // st 0.9 answers the query of the cursor's colour (OSC 12 ; ?) and
     // ignores OSC 112: the colour it had is set back.
-    TerminalFamily{.terms = {"st", "st-*"}, .cursorColour = CursorColour::AskedBack},
+    TerminalFamily{
+        .terms = {"st", "st-*"}, .cursorColour = CursorColour::AskedBack, .controlStrings = ControlStrings::Parsed},
     // mlterm 3.9 has direct colour in every version that sets its variable.
     // It ignores OSC 12 in every form (#RRGGBB, rgb:RR/GG/BB, a colour's
     // name), draws its underline in its theme's text colour, black, unseen on
@@ -170,31 +183,42 @@ constexpr std::array terminalFamilies = {
     TerminalFamily{.terms = {"konsole*"},
                    .variable = {.name = &Environment::konsoleVersion},
                    .directColour = alwaysDirect,
+                   .controlStrings = ControlStrings::Parsed,
                    .cursorTakesItsCellsColour = true},
     // VTE has direct colour from 0.36, without saying so in COLORTERM.
     TerminalFamily{.terms = {"vte*", "gnome*"},
                    .variable = {.name = &Environment::vteVersion},
                    .directColour = directFrom(&Environment::vteVersion, leadingNumber, 3600),
-                   .cursorColour = CursorColour::Reset},
+                   .cursorColour = CursorColour::Reset,
+                   .controlStrings = ControlStrings::Parsed},
     // xterm has direct colour from patch 331, without saying so in COLORTERM.
     // It answers the query of the cursor's colour, and the colour it had is
     // set back: its OSC 112 would give it the colour of its settings instead,
     // not one that was set before the game.
     TerminalFamily{.variable = {.name = &Environment::xtermVersion},
                    .directColour = directFrom(&Environment::xtermVersion, xtermPatch, 331),
-                   .cursorColour = CursorColour::AskedBack},
+                   .cursorColour = CursorColour::AskedBack,
+                   .controlStrings = ControlStrings::Parsed},
     // Terminal.app answers no query that names it (its Primary DA is a plain
     // VT100's, and it has no XTVERSION): its variable is all there is. It
-    // blinks SGR 5.
+    // blinks SGR 5. It parses no DCS and shows the body of one as text, so
+    // its shape is never asked for. Its Option+Left and Option+Right send
+    // ESC b and ESC f, and macOS keeps Ctrl with the arrows.
     TerminalFamily{.variable = {.name = &Environment::termProgram, .value = "Apple_Terminal"},
                    .directColour = directFrom(&Environment::termProgramVersion, leadingNumber,
-                                              lastAppleTerminalWithoutDirectColour + 1)},
+                                              lastAppleTerminalWithoutDirectColour + 1),
+                   .wordMoves = WordMoves::OptionArrows},
     // iTerm2 has direct colour in its versions 3 and later, and sets COLORTERM
     // too. It blinks SGR 5 only where its profile allows blinking text, a
-    // setting of the player's.
+    // setting of the player's. It answers XTVERSION by a DCS, so it parses
+    // them. Its Option+Left and Option+Right send ESC ESC [ D and
+    // ESC ESC [ C by default and ESC b and ESC f in its "Natural Text
+    // Editing" keys; macOS keeps Ctrl with the arrows.
     TerminalFamily{.variable = {.name = &Environment::termProgram, .value = "iTerm.app"},
                    .directColour = directFrom(&Environment::termProgramVersion, leadingNumber, 3),
-                   .blink = Blink::Emulated},
+                   .blink = Blink::Emulated,
+                   .controlStrings = ControlStrings::Parsed,
+                   .wordMoves = WordMoves::OptionArrows},
 };
 
 // TERM unset or "dumb": the screens go as plain text, in no colour.
@@ -238,6 +262,8 @@ TerminalFeatures terminalFeatures(const TerminalEnvironment& environment) {
         .blink = family.blink,
         .background = colours == Colours::TrueColour ? family.backgroundWithDirectColour : Background::AsColours,
         .cursorColour = family.cursorColour,
+        .controlStrings = family.controlStrings,
+        .wordMoves = family.wordMoves,
         .cursorTakesItsCellsColour = family.cursorTakesItsCellsColour,
         .window = family.window,
     };

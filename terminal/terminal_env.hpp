@@ -30,7 +30,8 @@ constexpr bool cannotPlaceTheCursor(std::string_view term) { return term.empty()
 // What the terminal can show, as far as its environment tells. A terminal
 // that the environment does not name gets what xterm-like terminals take:
 // the colours its TERM promises, SGR 5 for blinking, the cursor's shape by
-// DECSCUSR in the terminal's own cursor colour, and no OSC at all.
+// DECSCUSR in the terminal's own cursor colour, no OSC at all, and no DCS
+// until its DA1 tells it parses one.
 TerminalFeatures terminalFeatures(const TerminalEnvironment& environment);
 
 }  // namespace zuba

@@ -87,16 +87,6 @@ std::optional<Mods> modifiers(std::uint32_t parameter) {
     return static_cast<Mods>(bits & pcModifiers);
 }
 
-// A key that the PC gives no code with its modifiers is dropped.
-std::optional<Key> press(SequenceKey key, Mods held) {
-    const Mods mods = held | key.implied;
-    switch (key.kind) {
-        case SequenceKey::Kind::Named: return pcKey(key.name, mods);
-        case SequenceKey::Kind::Keypad: return keypadCharacter(key.character, mods);
-    }
-    return std::nullopt;
-}
-
 // The modifier parameter that the parameters give in the row's form, 1 for
 // none; nothing where they do not have the form.
 std::optional<std::uint32_t> modifierParameter(const KeySequence& row, const Parameters& p) {
@@ -130,6 +120,7 @@ std::optional<std::uint32_t> modifierParameter(const KeySequence& row, const Par
 struct Context {
     bool keyboardProtocol = false;
     bool linuxConsole = false;
+    bool mac = false;
 
     bool holds(When when) const {
         switch (when) {
@@ -140,6 +131,28 @@ struct Context {
         return false;
     }
 };
+
+// A Mac's Option with Left or Right is the word move, which Ctrl gives on the PC.
+Mods wordMoveOnAMac(SequenceKey key, Mods mods) {
+    const bool arrow =
+        key.kind == SequenceKey::Kind::Named && (key.name == NamedKey::Left || key.name == NamedKey::Right);
+    return arrow && mods == alt ? ctrl : mods;
+}
+
+// A key that the PC gives no code with its modifiers is dropped.
+std::optional<Key> press(SequenceKey key, Mods held, Context context) {
+    const Mods given = held | key.implied;
+    const Mods mods = context.mac ? wordMoveOnAMac(key, given) : given;
+    switch (key.kind) {
+        case SequenceKey::Kind::Named: return pcKey(key.name, mods);
+        case SequenceKey::Kind::Keypad: return keypadCharacter(key.character, mods);
+    }
+    return std::nullopt;
+}
+
+Context contextOf(bool keyboardProtocol, KeyDecoder::Host host) {
+    return {keyboardProtocol, host == KeyDecoder::Host::LinuxConsole, host == KeyDecoder::Host::Mac};
+}
 
 // rxvt ends a key with '^' for Ctrl, '$' for Shift and '@' for both where
 // other terminals put '~' and a modifier parameter.
@@ -217,7 +230,7 @@ std::optional<Key> sequenceKey(Introducer introducer, std::span<const std::uint8
     if (const std::optional<Match> match = findSequence(introducer, *p, final, context)) {
         const std::optional<Mods> mods = modifiers(match->modifierParameter);
         if (!mods || p->second[1] == kittyRelease) return std::nullopt;
-        return press(match->row->key, *mods | held);
+        return press(match->row->key, *mods | held, context);
     }
     if (introducer == Introducer::Csi && final == 'u') return kittyKey(*p, held);
     return std::nullopt;
@@ -359,7 +372,15 @@ void KeyDecoder::escape(std::uint8_t byte, KeyQueue& keys) {
         default: break;
     }
     reset();
-    if (const std::optional<Key> key = altKey(byte)) keys.push(*key);
+    if (const std::optional<Key> key = altChord(byte)) keys.push(*key);
+}
+
+// Terminal.app sends ESC b and ESC f for Option+Left and Option+Right, and so
+// do iTerm2's "Natural Text Editing" keys.
+std::optional<Key> KeyDecoder::altChord(std::uint8_t byte) const {
+    if (host_ == Host::Mac && byte == 'b') return pcKey(NamedKey::Left, ctrl);
+    if (host_ == Host::Mac && byte == 'f') return pcKey(NamedKey::Right, ctrl);
+    return altKey(byte);
 }
 
 // ESC ESC [ and ESC ESC O are a key with Alt held; before anything else the
@@ -409,8 +430,8 @@ void KeyDecoder::linuxFunction(std::uint8_t byte, KeyQueue& keys) {
         abandon(byte, keys);
         return;
     }
-    const std::optional<Key> key = sequenceKey(Introducer::LinuxFunction, {}, byte, alt_ ? alt : Mods{0},
-                                               Context{keyboardProtocol_, host_ == Host::LinuxConsole});
+    const std::optional<Key> key =
+        sequenceKey(Introducer::LinuxFunction, {}, byte, alt_ ? alt : Mods{0}, contextOf(keyboardProtocol_, host_));
     reset();
     if (key) keys.push(*key);
 }
@@ -486,8 +507,8 @@ void KeyDecoder::abandon(std::uint8_t byte, KeyQueue& keys) {
 void KeyDecoder::finishSequence(std::uint8_t final, Micros now, KeyQueue& keys) {
     const Introducer introducer = state_ == State::Ss3 ? Introducer::Ss3 : Introducer::Csi;
     if (introducer == Introducer::Csi) noteReply(final, now);
-    const std::optional<Key> key = sequenceKey(introducer, {body_, bodyLength_}, final, alt_ ? alt : Mods{0},
-                                               Context{keyboardProtocol_, host_ == Host::LinuxConsole});
+    const std::optional<Key> key =
+        sequenceKey(introducer, {body_, bodyLength_}, final, alt_ ? alt : Mods{0}, contextOf(keyboardProtocol_, host_));
     reset();
     if (key) keys.push(*key);
 }
@@ -496,10 +517,19 @@ void KeyDecoder::finishSequence(std::uint8_t final, Micros now, KeyQueue& keys) 
 void KeyDecoder::noteReply(std::uint8_t final, Micros now) {
     if (bodyLength_ == 0 || body_[0] != '?' || !expectingReplies(now)) return;
     if (final == 'u') replies_.keyboardProtocol = true;
-    if (final == 'c') {
-        replies_.attributes = true;
-        repliesOutstanding_ = false;
-    }
+    if (final == 'c') noteAttributes();
+}
+
+// DA1's first parameter is the terminal's class: 1 and 6 a VT100's or a
+// VT102's, which know no DCS, 62 and up a VT220's or a later one's.
+void KeyDecoder::noteAttributes() {
+    constexpr std::uint32_t vt220 = 62;
+    std::uint32_t terminalClass = 0;
+    for (std::size_t i = 1; i < bodyLength_ && isDigit(body_[i]) && terminalClass < vt220; ++i)
+        terminalClass = terminalClass * 10 + (body_[i] - '0');
+    if (terminalClass >= vt220) replies_.controlStrings = true;
+    replies_.attributes = true;
+    repliesOutstanding_ = false;
 }
 
 bool KeyDecoder::expectingReplies(Micros now) const { return repliesOutstanding_ && now < repliesDue_; }

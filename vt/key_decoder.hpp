@@ -24,6 +24,7 @@ public:
     struct Replies {
         bool keyboardProtocol = false;               // it has the kitty keyboard protocol
         bool attributes = false;                     // its DA1 reply, the last of the answers, has come
+        bool controlStrings = false;                 // its DA1 told a VT220 or later (62 on), which parses DCS
         std::optional<int> cursorShape;              // the DECSCUSR shape it reported, 0 to 6
         std::optional<ReportedColour> cursorColour;  // the colour it reported for the cursor (OSC 12)
     };
@@ -32,6 +33,10 @@ public:
     enum class Host : std::uint8_t {
         AnyTerminal,
         LinuxConsole,  // a bare CSI P is its Pause key, not st's Delete
+        // a Mac's terminal: Option+Left and Option+Right, which come as ESC b
+        // and ESC f or as Alt with the arrows, are Ctrl-Left and Ctrl-Right,
+        // the word moves, as macOS keeps Ctrl with the arrows for itself
+        Mac,
     };
 
     static constexpr Micros escWait = 50'000;          // a lone ESC is the Esc key after this long
@@ -59,11 +64,13 @@ public:
     std::optional<Micros> deadline() const;
 
     // The queries went out at `now`: their answers count until the DA1 reply
-    // comes or replyWait has passed, whichever is first. Before it, nothing
-    // has been asked, and nothing that looks like an answer counts.
+    // that ends them comes or replyWait has passed, whichever is first.
+    // Before it, nothing has been asked, and nothing that looks like an
+    // answer counts.
     void expectReplies(Micros now) {
         repliesOutstanding_ = true;
         repliesDue_ = now + replyWait;
+        replies_.attributes = false;
     }
     const Replies& replies() const { return replies_; }
     // The kitty keyboard protocol is in use: a bare CSI P is its F1, CSI R its F3.
@@ -102,8 +109,10 @@ private:
     void string(std::uint8_t byte, Micros now);
     void stringEsc(std::uint8_t byte, Micros now);
     void abandon(std::uint8_t byte, KeyQueue& keys);
+    std::optional<Key> altChord(std::uint8_t byte) const;
     void finishSequence(std::uint8_t final, Micros now, KeyQueue& keys);
     void noteReply(std::uint8_t final, Micros now);
+    void noteAttributes();
     void finishString(Micros now);
     void noteCursorShape(std::string_view text);
     bool expectingReplies(Micros now) const;

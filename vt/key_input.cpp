@@ -5,8 +5,9 @@
 namespace zuba {
 
 KeyDecoder::Host keyHostOf(const TerminalFeatures& features) {
-    return features.cursor == TerminalFeatures::Cursor::LinuxConsole ? KeyDecoder::Host::LinuxConsole
-                                                                     : KeyDecoder::Host::AnyTerminal;
+    if (features.cursor == TerminalFeatures::Cursor::LinuxConsole) return KeyDecoder::Host::LinuxConsole;
+    if (features.wordMoves == TerminalFeatures::WordMoves::OptionArrows) return KeyDecoder::Host::Mac;
+    return KeyDecoder::Host::AnyTerminal;
 }
 
 KeyInput::KeyInput(KeyStream& io, KeyDecoder::Host host)

@@ -16,7 +16,8 @@ namespace zuba {
 // decoded into PC keys, while from a pipe or a file every byte is a key of
 // its own, as the PC took them from a redirected keyboard.
 // Where a terminal's bytes mean other keys than elsewhere: on the Linux
-// console, which the features tell by its cursor of its own.
+// console, which the features tell by its cursor of its own, and on a Mac's
+// terminal, where Option with the arrows moves by words.
 KeyDecoder::Host keyHostOf(const TerminalFeatures& features);
 
 class KeyInput final : public KeySource {

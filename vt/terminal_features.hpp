@@ -13,7 +13,7 @@ struct TerminalFeatures {
         TrueColour,  // the PC's exact colours
     };
     enum class Cursor : std::uint8_t {
-        Decscusr,  // CSI n SP q, and DECRQSS to ask for the shape in use
+        Decscusr,  // CSI n SP q, and DECRQSS to ask for the shape in use where the terminal parses it
         // CSI n SP q while the game runs, and none at the end, where 0 means
         // another shape than the terminal's own: its host restores its cursor
         // (a Windows console, by the cursor's size)
@@ -49,7 +49,23 @@ struct TerminalFeatures {
         // for the terminal's own screen, and prints its last picture there
         Alternate,
     };
+    // Whether the terminal is known to parse DCS and OSC strings: one that
+    // does not shows their bodies as text, as Terminal.app does.
+    enum class ControlStrings : std::uint8_t {
+        Unknown,  // asked by DCS only once its DA1 reply tells a VT220 or later (level 62 on)
+        Parsed,   // its family parses them: the query of the cursor's shape goes with the first frame
+    };
+    // What the keys of a word move are where Ctrl with the arrows is taken:
+    // on a Mac, Ctrl+Left and Ctrl+Right switch Mission Control's spaces.
+    enum class WordMoves : std::uint8_t {
+        CtrlArrows,  // Ctrl+Left and Ctrl+Right alone; Alt with a letter is the PC's Alt chord
+        // Option+Left and Option+Right too, as the terminal sends them: ESC b
+        // and ESC f, or Alt with the arrows
+        OptionArrows,
+    };
     CursorColour cursorColour = CursorColour::Own;
+    ControlStrings controlStrings = ControlStrings::Unknown;
+    WordMoves wordMoves = WordMoves::CtrlArrows;
     bool cursorTakesItsCellsColour = false;  // the terminal's cursor shows in the colour of the text in its cell
     Window window = Window::Resizable;
     Buffer buffer = Buffer::Main;

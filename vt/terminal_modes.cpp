@@ -43,8 +43,8 @@ void TerminalModes::restoreSize(std::string& out) {
     ++version_;
 }
 
-// The queries go out once, with the first frame, and are answered while the
-// game goes on: nothing waits for the replies.
+// The queries go out with the first frame and are answered while the game
+// goes on: nothing waits for the replies.
 void TerminalModes::enter(std::string& out) {
     askToGrow(out);
     if (!entered_) {
@@ -52,20 +52,40 @@ void TerminalModes::enter(std::string& out) {
         control::saveMetaSendsEscape(out);
         control::setMetaSendsEscape(out);
         ++version_;
-        if (!queriesSent_) {
-            if (features_.cursor == TerminalFeatures::Cursor::Decscusr) control::decrqssCursorShape(out);
-            if (features_.cursorColour == TerminalFeatures::CursorColour::AskedBack) control::askCursorColour(out);
-            control::askKittyFlags(out);
-            control::da1(out);
-            queriesSent_ = true;
-        }
+        askFirstQueries(out);
         entered_ = true;
     }
+    askCursorShapeLate(out);
     if (keyboardProtocol_ && !flagsPushed_) {
         control::pushKittyFlags(out);
         flagsPushed_ = true;
         ++version_;
     }
+}
+
+// A terminal that has told nothing of itself gets only what every VT100
+// parses: CSI sequences. OSC 12 goes only to the families known to answer it.
+void TerminalModes::askFirstQueries(std::string& out) {
+    if (queriesSent_) return;
+    if (asksCursorShape()) {
+        control::decrqssCursorShape(out);
+        shapeAsked_ = true;
+    }
+    if (features_.cursorColour == TerminalFeatures::CursorColour::AskedBack) control::askCursorColour(out);
+    control::askKittyFlags(out);
+    control::da1(out);
+    queriesSent_ = true;
+    ++queryRounds_;
+}
+
+// Asked before the game's first shape, in the same frame at the latest,
+// the terminal reports the shape it had before the run.
+void TerminalModes::askCursorShapeLate(std::string& out) {
+    if (!queriesSent_ || queryRounds_ == 0 || shapeAsked_ || shapeEverSet_ || !asksCursorShape()) return;
+    control::decrqssCursorShape(out);
+    control::da1(out);
+    shapeAsked_ = true;
+    ++queryRounds_;
 }
 
 // Overwrite mode shows a thin underline and insert mode a block; the Linux
@@ -78,6 +98,7 @@ void TerminalModes::shapeCursor(CursorLook::Shape shape, std::string& out) {
     else
         control::decscusr(underline ? 4 : 2, out);
     shape_ = shape;
+    shapeEverSet_ = true;
     if (!shapeChanged_) ++version_;
     shapeChanged_ = true;
 }

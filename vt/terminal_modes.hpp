@@ -24,7 +24,9 @@ public:
     enum class Queries : std::uint8_t { Asked, None };
 
     TerminalModes(const TerminalFeatures& features, Queries queries)
-        : features_(features), queriesSent_(queries == Queries::None) {}
+        : features_(features),
+          queriesSent_(queries == Queries::None),
+          controlStringsParsed_(features.controlStrings == TerminalFeatures::ControlStrings::Parsed) {}
 
     // The terminal's size, told before every frame. Where it is smaller than
     // the game at the first frame, that frame asks it once to grow to the
@@ -39,8 +41,12 @@ public:
 
     // Appends, with every frame, what sets the modes not set yet: the
     // growth, meta-sends-escape and the queries at the first, the kitty
-    // flag once the terminal has told it has the protocol.
+    // flag once the terminal has told it has the protocol, and the query of
+    // the cursor's shape once it has told it parses DCS.
     void enter(std::string& out);
+    // Counts the frames that carried queries, each ended by DA1: the
+    // answers to every one of them are read among the keys.
+    int queryRounds() const { return queryRounds_; }
     // Appends the cursor's shape where it differs from the one set last:
     // a thin underline in overwrite mode, a block in insert mode.
     void shapeCursor(CursorLook::Shape shape, std::string& out);
@@ -49,6 +55,9 @@ public:
 
     // The terminal has the kitty keyboard protocol: its flag is pushed with the next frame.
     void useKeyboardProtocol() { keyboardProtocol_ = true; }
+    // The terminal's DA1 told a VT220 or later, which parses DCS: where its
+    // cursor's shape has not been set yet, the next frame asks for it.
+    void useControlStrings() { controlStringsParsed_ = true; }
     // The cursor shape that the terminal reported, restored at the end.
     void rememberCursorShape(int shape) { originalShape_ = shape; }
     // The cursor colour that the terminal reported, set again at the end
@@ -67,7 +76,12 @@ public:
 
 private:
     bool onAlternateScreen() const { return features_.buffer == TerminalFeatures::Buffer::Alternate; }
+    bool asksCursorShape() const {
+        return features_.cursor == TerminalFeatures::Cursor::Decscusr && controlStringsParsed_;
+    }
     void askToGrow(std::string& out);
+    void askFirstQueries(std::string& out);
+    void askCursorShapeLate(std::string& out);
     void undoBesidesColours(std::string& out) const;
     void restoreShape(std::string& out) const;
     void restoreCursorColour(std::string& out) const;
@@ -75,7 +89,11 @@ private:
     TerminalFeatures features_;
     bool entered_ = false;  // 1036 is set and the kitty flag pushed where known
     bool queriesSent_ = false;
-    bool keyboardProtocol_ = false;  // the terminal answered the kitty query
+    int queryRounds_ = 0;
+    bool controlStringsParsed_ = false;  // the terminal is known to parse DCS, or its DA1 has told so
+    bool shapeAsked_ = false;            // DECRQSS has gone out
+    bool shapeEverSet_ = false;          // a shape was set in this run: a later DECRQSS would report the game's
+    bool keyboardProtocol_ = false;      // the terminal answered the kitty query
     bool flagsPushed_ = false;
     std::optional<int> originalShape_;                     // the DECSCUSR shape from before the run, where reported
     CursorLook::Shape shape_ = CursorLook::Shape::Hidden;  // the last shape set while shown

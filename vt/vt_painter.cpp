@@ -20,11 +20,11 @@ VtPainter::VtPainter(ScreenIo& screen, const TerminalFeatures& features, std::st
 void VtPainter::paint(const Screen& screen, CursorLook cursor, TerminalSize size, Micros now, Frame frame) {
     takeReplies();
     output_.clear();
+    const int queryRounds = vt_.renderer().modes().queryRounds();
     vt_.draw(screen, cursor, size, now, frame, output_);
-    const bool first = !begun_;
     begun_ = true;
     send();
-    if (first && replies_ != nullptr) replies_->expectReplies();
+    if (vt_.renderer().modes().queryRounds() != queryRounds && replies_ != nullptr) replies_->expectReplies();
     prepareEmergencyRestore();
 }
 
@@ -51,6 +51,7 @@ void VtPainter::takeReplies() {
         modes.useKeyboardProtocol();
         keyboardProtocolTaken_ = true;
     }
+    if (replies.controlStrings) modes.useControlStrings();
     if (replies.cursorShape) modes.rememberCursorShape(*replies.cursorShape);
     if (replies.cursorColour) modes.rememberCursorColour(*replies.cursorColour);
 }

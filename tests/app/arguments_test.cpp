@@ -147,8 +147,8 @@ const std::string usage =
     "usage: zuba [--help | --version]\n"
     "With no argument the game starts; the manual page tells how to play: man 6 zuba\n"
     "In macOS's Terminal, Home, End, Page Up and Page Down scroll its window: hold Shift to send them\n"
-    "to the game, or have its profile's Keyboard settings send them. Option types characters unless\n"
-    "the profile's \"Use Option as Meta key\" is on, and Ctrl with the arrows is macOS's own.\n";
+    "to the game, or have its profile's Keyboard settings send them. Ctrl with the arrows is macOS's\n"
+    "own: Option with Left and Right moves by words in a typed line, there and in iTerm2.\n";
 const std::string version = "zuba " ZUBA_VERSION "\n";
 
 std::string refusal(const std::string& argument) {

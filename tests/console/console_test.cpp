@@ -384,7 +384,7 @@ TEST(Frames, EveryRefusedKeyInATypedLineBeepsEvenWhenTypedAhead) {
 }
 
 TEST(TerminalReplies, KittyProtocolIsPushedAndTheReportedShapeGivenBack) {
-    ConsoleOn on;
+    ConsoleOn on({.controlStrings = TerminalFeatures::ControlStrings::Parsed});
     on.console.pollKey();
     EXPECT_NE(on.terminal.written().find("\x1b[?u\x1b[c"), std::string::npos) << "asked with the first frame";
     on.terminal.type("\x1bP1$r3 q\x1b\\\x1b[?1u\x1b[?62;22c");
@@ -489,6 +489,84 @@ TEST(MacTerminals, TerminalAppAnswersAsAVt100AndItsDefaultKeysEditTheLine) {
     EXPECT_NE(out.find("\x1b[0 q"), std::string::npos) << "and, with no shape reported, its default restored";
     EXPECT_EQ(out.find("\x1b[>1u"), std::string::npos) << "no keyboard protocol: it never answered the query";
     EXPECT_EQ(out.find("\x1b]"), std::string::npos) << "no OSC: its cursor keeps its own colour";
+}
+
+// A terminal that the environment does not name is asked for its cursor's
+// shape by DCS only once its DA1 has told it is a VT220 or later, before the
+// first typed line sets a shape; the shape it reports comes back at the end.
+// A VT100's DA1, Terminal.app's, gets no DCS at all.
+TEST(TerminalReplies, AnUnnamedTerminalIsAskedForItsShapeOnceItsDA1TellsItParsesDcs) {
+    struct Case {
+        const char* da1;
+        bool asked;
+    };
+    for (const Case c : {Case{"\x1b[?64;1;2c", true}, Case{"\x1b[?1;2c", false}}) {
+        ConsoleOn on(terminalFeatures({.term = "xterm-256color"}));
+        on.console.pollKey();
+        EXPECT_EQ(on.terminal.written().find("\x1bP"), std::string::npos) << "nothing but CSI before it has told";
+        on.terminal.type(c.da1, 5);
+        on.console.pause(1);
+        EXPECT_TRUE(on.console.pollKey().empty()) << "the answer, read as the title reads its keys, is no key";
+        if (c.asked) on.terminal.type("\x1bP1$r5 q\x1b\\\x1b[?64;1;2c", 200);
+        on.terminal.type("b\r", 300);
+        EXPECT_EQ(on.console.inputLine("? "), "b");
+        endTheRun(on.console);
+        const std::string& out = on.terminal.written();
+        const std::size_t asked = out.find("\x1bP$q q\x1b\\");
+        EXPECT_EQ(asked != std::string::npos, c.asked) << c.da1;
+        if (c.asked) {
+            EXPECT_LT(asked, out.find("\x1b[4 q")) << "asked before the game's first shape";
+        }
+        EXPECT_NE(out.rfind(c.asked ? "\x1b[5 q" : "\x1b[0 q"), std::string::npos) << c.da1;
+        EXPECT_FALSE(on.terminal.inputLeft()) << "the answers were all read before the end";
+    }
+}
+
+// Terminal.app's Option+Left and Option+Right send ESC b and ESC f, as do
+// iTerm2's "Natural Text Editing" keys; iTerm2's default ones send ESC ESC [ D
+// and ESC ESC [ C. On a Mac they are the word moves, Ctrl-Left and
+// Ctrl-Right, since macOS keeps Ctrl with the arrows for itself. Elsewhere
+// ESC b and ESC f are Alt+B and Alt+F, which a typed line refuses.
+TEST(MacTerminals, OptionWithTheArrowsMovesByWords) {
+    struct Case {
+        const char* name;
+        TerminalEnvironment environment;
+        const char* optionLeft;
+        const char* optionRight;
+        const char* line;
+    };
+    constexpr TerminalEnvironment appleTerminal{
+        .term = "xterm-256color", .termProgram = "Apple_Terminal", .termProgramVersion = "466"};
+    constexpr TerminalEnvironment iTerm2{
+        .term = "xterm-256color", .colorterm = "truecolor", .termProgram = "iTerm.app", .termProgramVersion = "3.5.0"};
+    const Case cases[] = {
+        {"Terminal.app", appleTerminal,
+         "\x1b"
+         "b",
+         "\x1b"
+         "f",
+         "ab XdY"},
+        {"iTerm2's default keys", iTerm2, "\x1b\x1b[D", "\x1b\x1b[C", "ab XdY"},
+        {"iTerm2's Natural Text Editing", iTerm2,
+         "\x1b"
+         "b",
+         "\x1b"
+         "f",
+         "ab XdY"},
+        {"xterm, where they are Alt+B and Alt+F",
+         {.term = "xterm", .xtermVersion = "XTerm(379)"},
+         "\x1b"
+         "b",
+         "\x1b"
+         "f",
+         "ab cdXY"},
+        {"xterm's own word moves", {.term = "xterm", .xtermVersion = "XTerm(379)"}, "\x1b[1;5D", "\x1b[1;5C", "ab XdY"},
+    };
+    for (const Case& c : cases) {
+        ConsoleOn on(terminalFeatures(c.environment));
+        on.terminal.type(std::string("ab cd") + c.optionLeft + "X" + c.optionRight + "Y\r");
+        EXPECT_EQ(on.console.inputLine("? "), c.line) << c.name;
+    }
 }
 
 // iTerm2 answers the kitty protocol's query: the game pushes its flag, and

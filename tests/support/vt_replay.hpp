@@ -19,6 +19,20 @@ namespace zuba::testing {
 // through `unknown`.
 class VtReplay {
 public:
+    // What the terminal makes of DCS and OSC strings.
+    enum class Strings : std::uint8_t {
+        Parsed,  // taken whole, as xterm-like terminals take them
+        // Terminal.app's way: it parses no DCS and shows a DCS's body as text
+        // (neovim PRs #28453 and #28776, vim #20038, FTXUI issue #1217: "$q q"
+        // on the screen), and shows the body of an OSC other than its
+        // titles' 0, 1 and 2 and its document's and directory's 6 and 7. A
+        // CSI with the intermediate '$' ends there, and its final byte shows
+        // (the "p" of DECRQM in neovim #28453).
+        ShownAsText,
+    };
+
+    explicit VtReplay(Strings strings = Strings::Parsed) : stringsShown_(strings == Strings::ShownAsText) {}
+
     struct Shown {
         std::uint8_t character = ' ';
         std::uint8_t colour = 7;
@@ -82,6 +96,7 @@ public:
     int cursorColourQueries = 0;           // OSC 12 ; ? received
     std::vector<std::string> windowSizes;  // the sizes asked for by CSI 8 ; rows ; columns t, as "rows;columns"
     std::string unknown;                   // sequences it could not interpret
+    std::string strayText;                 // what a terminal that shows strings as text showed of them
 
 private:
     std::size_t control(std::string_view bytes, std::size_t i) {
@@ -92,6 +107,7 @@ private:
                 return bytes.size();
             }
             strings.emplace_back(bytes.substr(i + 2, end - i - 2));
+            if (stringsShown_) showAsText(strings.back());
             return end + 2;
         }
         if (i + 1 < bytes.size() && bytes[i + 1] == ']') return osc(bytes, i);
@@ -108,8 +124,29 @@ private:
             return j;
         }
         const char final = bytes[j];
+        if (stringsShown_ && params.find('$') != std::string::npos) {
+            showAsText(std::string_view(&bytes[j], 1));
+            return j + 1;
+        }
         csi(params, final);
         return j + 1;
+    }
+
+    static bool takenByTerminalApp(std::string_view osc) {
+        for (const std::string_view number : {"0;", "1;", "2;", "6;", "7;"})
+            if (osc.starts_with(number)) return true;
+        return false;
+    }
+
+    // Shown as printed text, in the colours in force, wherever the cursor is.
+    void showAsText(std::string_view text) {
+        for (const char c : text) {
+            strayText += c;
+            grid_[row - 1][column - 1] = Shown{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(foreground),
+                                               blackBackground, underline, reverse};
+            touched_[row - 1][column - 1] = true;
+            if (column < screenColumns) ++column;
+        }
     }
 
     // OSC strings end with BEL or ST.
@@ -122,7 +159,9 @@ private:
             return bytes.size();
         }
         const std::string_view text = bytes.substr(i + 2, end - i - 2);
-        if ((text.starts_with("12;#") && text.size() == 10) || text.starts_with("12;rgb:"))
+        if (stringsShown_ && !takenByTerminalApp(text))
+            showAsText(text);
+        else if ((text.starts_with("12;#") && text.size() == 10) || text.starts_with("12;rgb:"))
             cursorColour = text.substr(3);
         else if (text == "12;?")
             ++cursorColourQueries;
@@ -278,6 +317,7 @@ private:
         return i + length;
     }
 
+    bool stringsShown_;
     std::array<std::array<Shown, screenColumns>, screenRows> grid_{};
     std::array<std::array<bool, screenColumns>, screenRows> touched_{};
 };

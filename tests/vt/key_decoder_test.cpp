@@ -85,11 +85,21 @@ Keys joined(Keys first, const Keys& second) {
 }
 
 // How the decoder is set up for a case: on any terminal, with the kitty
-// keyboard protocol in use, or on the Linux console.
-enum class Where : std::uint8_t { AnyTerminal, KeyboardProtocol, LinuxConsole };
+// keyboard protocol in use, on the Linux console, or on a Mac's terminal.
+enum class Where : std::uint8_t { AnyTerminal, KeyboardProtocol, LinuxConsole, Mac };
+
+KeyDecoder::Host hostOf(Where setup) {
+    switch (setup) {
+        case Where::LinuxConsole: return KeyDecoder::Host::LinuxConsole;
+        case Where::Mac: return KeyDecoder::Host::Mac;
+        case Where::AnyTerminal:
+        case Where::KeyboardProtocol: break;
+    }
+    return KeyDecoder::Host::AnyTerminal;
+}
 
 KeyDecoder decoderFor(Where setup) {
-    KeyDecoder decoder(setup == Where::LinuxConsole ? KeyDecoder::Host::LinuxConsole : KeyDecoder::Host::AnyTerminal);
+    KeyDecoder decoder(hostOf(setup));
     if (setup == Where::KeyboardProtocol) decoder.useKeyboardProtocol();
     return decoder;
 }
@@ -104,12 +114,14 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << visible(c.bytes);
     if (c.setup == Where::KeyboardProtocol) *out << " with the kitty protocol";
     if (c.setup == Where::LinuxConsole) *out << " on the Linux console";
+    if (c.setup == Where::Mac) *out << " on a Mac";
 }
 
 Case onKittyProtocol(std::string bytes, Keys keys) {
     return {std::move(bytes), std::move(keys), Where::KeyboardProtocol};
 }
 Case onLinuxConsole(std::string bytes, Keys keys) { return {std::move(bytes), std::move(keys), Where::LinuxConsole}; }
+Case onMac(std::string bytes, Keys keys) { return {std::move(bytes), std::move(keys), Where::Mac}; }
 
 // A CSI of exactly `length` bytes that is Ctrl-Left, padded with leading zeros.
 std::string ctrlLeftOfLength(std::size_t length) { return "\033[" + std::string(length - 6, '0') + "1;5D"; }
@@ -536,6 +548,23 @@ const std::vector<Case>& setupCases() {
         onLinuxConsole("\033[R", {}),
         onLinuxConsole("\033[[A", {ext(59)}),
         onLinuxConsole("\033[3~", {ext(83)}),
+        // A Mac's Option+Left and Option+Right move by words: Terminal.app's
+        // and iTerm2's "Natural Text Editing" ESC b and ESC f, iTerm2's
+        // default ESC ESC [ D and ESC ESC [ C, and xterm's form of Alt with
+        // them. The other Alt chords and Option keys stay as they are.
+        onMac("\033b", {ext(115)}),
+        onMac("\033f", {ext(116)}),
+        onMac("\033\033[D", {ext(115)}),
+        onMac("\033\033[C", {ext(116)}),
+        onMac("\033[1;3D", {ext(115)}),
+        onMac("\033[1;3C", {ext(116)}),
+        onMac("\033[1;5D", {ext(115)}),
+        onMac("\033a", {ext(30)}),
+        onMac("\033[1;3A", {}),
+        onMac("\033[1;7D", {}),
+        {"\033b", {ext(48)}},
+        {"\033f", {ext(33)}},
+        {"\033\033[D", {}},
     };
     return cases;
 }
@@ -840,6 +869,43 @@ TEST(KeyDecoderReplies, TellTheKittyProtocolTheCursorShapeAndTheLastAnswer) {
             EXPECT_TRUE(keys.empty()) << visible(c.bytes);
         }
     }
+}
+
+// DA1's first number is the terminal's class: a VT220 or later (62 on)
+// parses DCS, a VT100 (Terminal.app's 1) or a VT102 (6) does not.
+TEST(KeyDecoderReplies, DA1TellsWhetherTheTerminalParsesDcs) {
+    const std::pair<std::string, bool> cases[] = {
+        {"\x1b[?1;2c", false},           // Terminal.app, tmux
+        {"\x1b[?6c", false},             // the Linux console, st, alacritty
+        {"\x1b[?61c", false},            // a VT100 of the later numbering
+        {"\x1b[?62;4c", true},           // iTerm2, kitty
+        {"\x1b[?64;1;2;6;9;15c", true},  // xterm
+        {"\x1b[?65;1;9c", true},         // VTE
+        {"\x1b[?c", false},
+        {"\x1b[?620c", true},
+    };
+    for (const auto& [bytes, parses] : cases) {
+        KeyDecoder decoder;
+        decoder.expectReplies(0);
+        EXPECT_EQ(feed(decoder, bytes, 10), Keys{}) << visible(bytes);
+        EXPECT_TRUE(decoder.replies().attributes) << visible(bytes);
+        EXPECT_EQ(decoder.replies().controlStrings, parses) << visible(bytes);
+    }
+}
+
+// A second round of queries, asked once the first has told the terminal
+// parses DCS, is awaited by its own DA1.
+TEST(KeyDecoderReplies, ASecondRoundIsAwaitedByItsOwnDA1) {
+    KeyDecoder decoder;
+    decoder.expectReplies(0);
+    feed(decoder, "\x1b[?64c", 10);
+    decoder.expectReplies(inMicros(20));
+    EXPECT_FALSE(decoder.replies().attributes) << "the second round is outstanding";
+    feed(decoder, "\x1bP1$r1 q\x1b\\", 30);
+    EXPECT_EQ(decoder.replies().cursorShape, 1);
+    feed(decoder, "\x1b[?64c", 40);
+    EXPECT_TRUE(decoder.replies().attributes);
+    EXPECT_TRUE(decoder.replies().controlStrings);
 }
 
 // Replies count only while the start's queries are outstanding: from when

@@ -258,7 +258,7 @@ TEST(Renderer, TheEndGivesTheCursorAutowrapAndModesBack) {
 }
 
 TEST(Renderer, QueriesGoOutOnceWithTheFirstFrame) {
-    Rendering r;
+    Rendering r({.controlStrings = TerminalFeatures::ControlStrings::Parsed});
     Screen screen;
     r.frame(screen);
     ASSERT_EQ(r.vt.strings.size(), 1u);
@@ -268,6 +268,35 @@ TEST(Renderer, QueriesGoOutOnceWithTheFirstFrame) {
     r.frame(screen);
     EXPECT_EQ(r.vt.strings.size(), 1u) << "a frame after a stop asks nothing again";
     EXPECT_EQ(r.vt.metaSendsEscape, 'h');
+}
+
+// A terminal that has told nothing of itself may show a DCS's body as
+// text, as Terminal.app does: it is asked by CSI alone, and for its cursor's
+// shape only once its DA1 has told it parses DCS, in the frame before the
+// game's first shape at the latest, since afterwards it would report the
+// game's own.
+TEST(Renderer, AskForTheShapeByDcsOnlyOnceTheTerminalHasToldItParsesOne) {
+    Screen screen;
+    Rendering told;
+    told.frame(screen);
+    EXPECT_TRUE(told.vt.strings.empty()) << "no DCS before the terminal has told anything";
+    EXPECT_EQ(told.renderer.modes().queryRounds(), 1);
+    told.renderer.modes().useControlStrings();
+    const std::string late = told.frame(screen, {CursorLook::Shape::Underline, 1, 1});
+    ASSERT_EQ(told.vt.strings.size(), 1u);
+    EXPECT_EQ(told.vt.strings[0], "$q q");
+    EXPECT_LT(late.find("\x1bP$q q\x1b\\\x1b[c"), late.find("\x1b[4 q")) << "asked, and ended by DA1, before the shape";
+    EXPECT_EQ(told.renderer.modes().queryRounds(), 2);
+    told.frame(screen, {CursorLook::Shape::Block, 1, 1});
+    EXPECT_EQ(told.vt.strings.size(), 1u) << "asked once";
+
+    Rendering tooLate;
+    tooLate.frame(screen, {CursorLook::Shape::Underline, 1, 1});
+    tooLate.renderer.modes().useControlStrings();
+    tooLate.frame(screen, {CursorLook::Shape::Block, 1, 1});
+    EXPECT_TRUE(tooLate.vt.strings.empty()) << "once the game has set a shape, the answer would be the game's";
+    tooLate.leave({});
+    EXPECT_EQ(tooLate.vt.cursorShape, 0) << "the terminal's own shape at the end";
 }
 
 TEST(Renderer, AsksNothingWhereTheAnswersCannotBeRead) {
