@@ -1,17 +1,30 @@
 // What every browser test shares: the built site served by a plain static
-// server on 127.0.0.1 (no special headers) on a port the system picks,
-// Debian's Chromium found on PATH and driven by playwright-core, the page's
-// clock in the test's hands, and a watch on the page that fails the test on
-// any request that leaves the site or fails, and on any error the page logs.
+// server on 127.0.0.1 (no special headers) on a port the system picks, the
+// browser engine that ZUBA_BROWSER names (chromium unless told, firefox or
+// webkit), the page's clock in the test's hands, and a watch on the page
+// that fails the test on any request that leaves the site or fails, and on
+// any error the page logs. The tests drive every engine by Playwright's
+// Page and BrowserContext: Chromium by playwright-core itself, on Debian's
+// Chromium found on PATH; Firefox and WebKitGTK by the same calls, filled
+// in by their WebDriver (engines/). What an engine's driver cannot do ends
+// the test there, said in its output as tested in Chromium only.
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {execFileSync} from 'node:child_process';
 import {join, resolve, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {before, after} from 'node:test';
+import {before, after, beforeEach} from 'node:test';
 import {chromium} from 'playwright-core';
 import {serveFolder} from '../../web/tools/serve.mjs';
 import {pageHooks} from './page_hooks.mjs';
+import {launchFirefox} from './engines/firefox.mjs';
+import {launchWebKit} from './engines/webkit.mjs';
+import {NotInThisEngine, testsNow} from './engines/scripted_page.mjs';
+
+const launchers = {chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit};
+export const engine = process.env.ZUBA_BROWSER || 'chromium';
+if (!launchers[engine]) throw new Error(`ZUBA_BROWSER=${engine}: the engines are ${Object.keys(launchers).join(', ')}`);
+beforeEach(testsNow);
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webBuild = resolve(process.env.ZUBA_WEB_BUILD || join(here, '../../build-web'));
@@ -29,8 +42,18 @@ export function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
 }
 
-export async function launchBrowser() {
+async function launchChromium() {
   return chromium.launch({executablePath: chromiumPath(), args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
+}
+
+export function launchBrowser() {
+  return launchers[engine]();
+}
+
+// Where a test needs what only Chromium's protocol gives (CDP), it says so
+// and ends in the other engines.
+function chromiumOnly(reason) {
+  if (engine !== 'chromium') throw new NotInThisEngine(reason);
 }
 
 // A page of the site with the watch on it; `problems` lists what went wrong.
@@ -133,8 +156,9 @@ export function keyForByte(byte) {
 // keyboard for the keys of its US layout, and the browser's input protocol
 // for the keys that layout lacks (a Finnish layout's letters, the keypad
 // without Num Lock): an object of KeyboardEvent's key and code.
+// WebDriver's key actions choose the code from the key (engines/webdriver_keys.mjs).
 export async function pressKey(page, key) {
-  if (typeof key === 'string') return page.keyboard.press(key);
+  if (typeof key === 'string' || engine !== 'chromium') return page.keyboard.press(key);
   const session = await page.context().newCDPSession(page);
   const event = {key: key.key, code: key.code, modifiers: key.shift ? 8 : 0};
   const text = [...key.key].length === 1 ? {text: key.key} : {};
@@ -253,6 +277,7 @@ export function countBeeps() {
 
 // The browser's input protocol, as a phone's system keyboard reaches the page.
 export async function keyboardOf(page) {
+  chromiumOnly('a phone keyboard\'s composition and commits come by the Chrome DevTools Protocol');
   const cdp = await page.context().newCDPSession(page);
   return {
     // The word so far at each of its letters (the composition), then the word it commits.
