@@ -3,7 +3,7 @@
 # with the sanitizers, clang++) and runs every test in each build, then
 # builds and checks the Debian package, plays the game in nine real
 # terminal emulators under Xvfb (`make test-terminals`) and plays the browser
-# edition (`make web`) in headless Chromium, plays the Windows edition
+# edition (`make web`) in headless Chromium, Firefox and WebKitGTK, plays the Windows edition
 # (`make windows`) under wine, and cross-builds the game for macOS
 # (`make macos-check`, which runs nothing of it). `make bench`, `make bench-web`,
 # `make bench-windows`, `make fuzz`, `make soak` and `make flake-hunt`
@@ -74,11 +74,15 @@ web: tools-web
 	$(WEB_NODE_PATH) emcmake cmake --preset web
 	$(WEB_NODE_PATH) cmake --build --preset web -j $(JOBS)
 
+# The browser tests run once in each engine: Chromium by Playwright,
+# Firefox by WebDriver BiDi, WebKitGTK by WebDriver (tests/web/harness.mjs).
+WEB_ENGINES = chromium firefox webkit
 test-web: web tools-web-tests
-	cd tests/web && node --test
+	cd tests/web && for engine in $(WEB_ENGINES); do \
+	  echo "browser tests in $$engine"; ZUBA_BROWSER=$$engine node --test --test-concurrency=$(JOBS) || exit 1; done
 
 bench-web: web tools-web-tests
-	node bench/web.mjs
+	for engine in $(WEB_ENGINES); do ZUBA_BROWSER=$$engine node bench/web.mjs || exit 1; done
 
 # The site served on this machine as a host serves it, compressed, at
 # http://127.0.0.1:8000/ (PORT=... for another port).
