@@ -156,7 +156,15 @@ function webKitDriver(session, forget) {
       initScripts.push(source);
     },
     goto: load,
-    reload: () => load(last),
+    // A page its offline worker answers is loaded again as such, by the
+    // browser's own reload, which the written page would not be; the watch
+    // comes after its scripts, with the requests the page made so far, and
+    // the tests' other scripts do not.
+    async reload() {
+      if (!(await session.executeScript('return navigator.serviceWorker?.controller != null'))) return load(last);
+      await session.navigate().refresh();
+      await session.executeScript(`(${watchFromInside})()`);
+    },
     async press(values) {
       let actions = session.actions();
       for (const value of values) actions = actions.keyDown(value);
