@@ -46,7 +46,10 @@ async function startDisplay() {
 
 async function startDriver(env) {
   const port = await freePort();
-  const driver = spawn(commandPath('WebKitWebDriver'), [`--port=${port}`], {env, stdio: 'ignore'});
+  // The driver keeps one session at a time: a test ended where WebKitGTK
+  // cannot go on leaves its own open, which the next one replaces.
+  const driver = spawn(commandPath('WebKitWebDriver'), [`--port=${port}`, '--replace-on-new-session'],
+                       {env, stdio: 'ignore'});
   const url = `http://127.0.0.1:${port}`;
   const started = Date.now();
   for (;;) {
