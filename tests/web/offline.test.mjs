@@ -3,14 +3,13 @@
 // build's visit gets only the new build's files; the page still plays
 // where service workers are unavailable; and the home screen finds a
 // manifest and icons that decode.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {cpSync, mkdtempSync, appendFileSync, readFileSync, rmSync} from 'node:fs';
 import {execFileSync} from 'node:child_process';
 import {tmpdir} from 'node:os';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {serveSite, launchBrowser, openGame, waitForText, siteDir} from './harness.mjs';
+import {test, serveSite, launchBrowser, openGame, waitForText, siteDir} from './harness.mjs';
 
 const webSource = join(dirname(fileURLToPath(import.meta.url)), '../../web');
 const noStore = {'cache-control': 'no-store'};
@@ -26,19 +25,26 @@ async function playsToTheNamePrompt(page) {
   await waitForText(page, 'your name :');
 }
 
-async function withBrowser(run) {
-  const browser = await launchBrowser();
+// The site served and a browser for one test, both closed however it ends:
+// a test ended where an engine cannot go on would otherwise leave the server
+// listening, and the file's process would never exit.
+async function withSiteAndBrowser(siteOptions, run) {
+  const site = await serveSite(siteOptions);
   try {
-    await run(browser);
+    const browser = await launchBrowser();
+    try {
+      await run(site, browser);
+    } finally {
+      await browser.close();
+    }
   } finally {
-    await browser.close();
+    site.server.close();
   }
 }
 
 for (const folder of ['/', '/zuba/']) {
   test(`after a first visit the game plays offline, from the site at ${folder}`, async () => {
-    const site = await serveSite({folder, headers: noStore});
-    await withBrowser(async browser => {
+    await withSiteAndBrowser({folder, headers: noStore}, async (site, browser) => {
       const {context, page, problems} = await openGame(browser, site.origin, {path: folder});
       await playsToTheNamePrompt(page);
       await keptForOffline(page);
@@ -48,7 +54,6 @@ for (const folder of ['/', '/zuba/']) {
       assert.deepEqual(problems, []);
       await context.close();
     });
-    site.server.close();
   });
 }
 
@@ -66,9 +71,8 @@ const versionOf = html => html.match(/zuba\.js\?v=([0-9a-f]{12})/)[1];
 
 test('a new build\'s visit gets only the new build\'s files, and its cache replaces the old one whole', async () => {
   const second = secondBuild();
-  const site = await serveSite();
   try {
-    await withBrowser(async browser => {
+    await withSiteAndBrowser({}, async (site, browser) => {
       const {context, page, problems} = await openGame(browser, site.origin);
       await playsToTheNamePrompt(page);
       await keptForOffline(page);
@@ -92,26 +96,22 @@ test('a new build\'s visit gets only the new build\'s files, and its cache repla
       await context.close();
     });
   } finally {
-    site.server.close();
     rmSync(second, {recursive: true, force: true});
   }
 });
 
 test('where service workers are unavailable the page plays as it is', async () => {
-  const site = await serveSite();
-  await withBrowser(async browser => {
+  await withSiteAndBrowser({}, async (site, browser) => {
     const {context, page, problems} = await openGame(browser, site.origin, {serviceWorkers: 'block'});
     await playsToTheNamePrompt(page);
     assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null);
     assert.deepEqual(problems, []);
     await context.close();
   });
-  site.server.close();
 });
 
 test('the home screen finds a manifest, its icons as PNGs of their sizes, a touch icon and a theme colour', async () => {
-  const site = await serveSite();
-  await withBrowser(async browser => {
+  await withSiteAndBrowser({}, async (site, browser) => {
     const {context, page, problems} = await openGame(browser, site.origin);
     const links = await page.evaluate(() => ({
       manifest: document.querySelector('link[rel=manifest]').href,
@@ -139,5 +139,4 @@ test('the home screen finds a manifest, its icons as PNGs of their sizes, a touc
     assert.deepEqual(problems, []);
     await context.close();
   });
-  site.server.close();
 });
