@@ -13,18 +13,32 @@ import {createRequire} from 'node:module';
 import {execFileSync} from 'node:child_process';
 import {join, resolve, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {before, after, beforeEach} from 'node:test';
+import {test as nodeTest, before, after} from 'node:test';
 import {chromium} from 'playwright-core';
 import {serveFolder} from '../../web/tools/serve.mjs';
 import {pageHooks} from './page_hooks.mjs';
 import {launchFirefox} from './engines/firefox.mjs';
 import {launchWebKit} from './engines/webkit.mjs';
-import {NotInThisEngine, testsNow} from './engines/scripted_page.mjs';
+import {NotInThisEngine} from './engines/scripted_page.mjs';
 
 const launchers = {chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit};
 export const engine = process.env.ZUBA_BROWSER || 'chromium';
 if (!launchers[engine]) throw new Error(`ZUBA_BROWSER=${engine}: the engines are ${Object.keys(launchers).join(', ')}`);
-beforeEach(testsNow);
+
+// node:test's test, except that a test ended where this engine's driver
+// cannot go on is reported as skipped with the reason, not as failed: a
+// thrown error fails a test even after it has called skip().
+export function test(name, ...rest) {
+  const run = rest.pop();
+  return nodeTest(name, ...rest, async t => {
+    try {
+      await run(t);
+    } catch (error) {
+      if (!(error instanceof NotInThisEngine)) throw error;
+      t.skip(error.message);
+    }
+  });
+}
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webBuild = resolve(process.env.ZUBA_WEB_BUILD || join(here, '../../build-web'));

@@ -3,9 +3,8 @@
 // keypad on a menu. Each key is pressed as a real key event. Keys are
 // handled in order, so a last key whose effect is seen shows that every key
 // before it has been read.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, pressKey, drawnText, waitForDrawn, waitForText, waitForEnd, reportDelayMs} from './harness.mjs';
+import {test, siteForTests, pressKey, drawnText, waitForDrawn, waitForText, waitForEnd, reportDelayMs} from './harness.mjs';
 
 const site = siteForTests();
 

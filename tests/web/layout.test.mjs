@@ -4,11 +4,10 @@
 // each pixel of the PC's screen a square of whole device pixels; on a phone
 // held upright across the width with the keys below, held sideways the
 // height with the keys beside, each key in view and big enough for a finger.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
-import {siteForTests, shotsDir, pressKey, waitForDrawn, resizeTo} from './harness.mjs';
+import {test, siteForTests, shotsDir, pressKey, waitForDrawn, resizeTo} from './harness.mjs';
 import {windows, measureLayout} from './windows.mjs';
 import {decodePng} from './png.mjs';
 

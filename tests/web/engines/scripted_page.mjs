@@ -12,16 +12,11 @@ import {fakeClock} from './fake_clock.mjs';
 import {keyChord} from './webdriver_keys.mjs';
 
 // What the engine's driver cannot do, named once where it is found: the
-// test that needs it is marked, in its output, as tested in Chromium only,
-// with the reason, and ends there (its run in Chromium tests the point).
-let currentTest = null;
-export function testsNow(t) {
-  currentTest = t;
-}
+// test that needs it ends there, marked in its output as tested in Chromium
+// only, with the reason (the harness's test); its run in Chromium tests the point.
 export class NotInThisEngine extends Error {
   constructor(reason) {
     super(`tested in Chromium only: ${reason}`);
-    currentTest?.skip(this.message);
   }
 }
 
