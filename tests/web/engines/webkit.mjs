@@ -179,15 +179,23 @@ function webKitDriver(session, forget) {
       await session.actions().move({x, y, origin: Origin.VIEWPORT}).press().release().perform();
     },
     screenshot: async () => Buffer.from(await session.takeScreenshot(), 'base64'),
+    // The window takes a new size a while after setRect has answered: each
+    // size asked for is waited for until the view shows a change.
     async setViewport({width, height}) {
       const window = session.manage().window();
-      for (let tries = 0; tries < 3; ++tries) {
-        const [innerWidth, innerHeight] = await session.executeScript('return [innerWidth, innerHeight]');
-        if (innerWidth === width && innerHeight === height) return;
+      const view = () => session.executeScript('return [innerWidth, innerHeight]');
+      const end = Date.now() + patience;
+      let [innerWidth, innerHeight] = await view();
+      while (innerWidth !== width || innerHeight !== height) {
         const rect = await window.getRect();
         await window.setRect({width: rect.width + width - innerWidth, height: rect.height + height - innerHeight});
+        const asked = [innerWidth, innerHeight];
+        do {
+          if (Date.now() > end) throw new Error(`WebKitGTK's window does not take a view of ${width}x${height}`);
+          await new Promise(done => setTimeout(done, 10));
+          [innerWidth, innerHeight] = await view();
+        } while (innerWidth === asked[0] && innerHeight === asked[1]);
       }
-      throw new Error(`WebKitGTK's window does not take a view of ${width}x${height}`);
     },
     async close() {
       forget();
