@@ -11,40 +11,58 @@ export function firefoxPath() {
   return execFileSync('sh', ['-c', 'command -v firefox-esr'], {encoding: 'utf8'}).trim();
 }
 
+// Firefox's own settings of a touch screen as its primary pointer: a coarse
+// pointer, touch events and touch points, and the scrollbars that overlay
+// the page, as on a phone, not a gutter. They hold for a whole browser,
+// so a touch screen's contexts open in a second Firefox of their own.
+const touchScreenPrefs = {
+  'ui.primaryPointerCapabilities': 1,
+  'ui.allPointerCapabilities': 1,
+  'dom.w3c_touch_events.enabled': 1,
+  'dom.maxtouchpoints.testing.value': 5,
+  'ui.useOverlayScrollbars': 1,
+};
+
 export async function launchFirefox() {
   const sound = await soundOutput();
-  const browser = await puppeteer.launch({browser: 'firefox', executablePath: firefoxPath(), headless: true,
-                                          env: {...process.env, ...sound.env}});
+  const launch = extraPrefsFirefox => puppeteer.launch({browser: 'firefox', executablePath: firefoxPath(), headless: true,
+                                                        env: {...process.env, ...sound.env}, extraPrefsFirefox});
+  const browser = await launch({});
+  let touchBrowser = null;
   return {
     engine: 'firefox',
     async newContext(options = {}) {
-      return newFirefoxContext(browser, options);
+      refuseWhatFirefoxLacks(options);
+      if (!options.hasTouch) return newFirefoxContext(browser, options);
+      touchBrowser ??= launch(touchScreenPrefs);
+      return newFirefoxContext(await touchBrowser, options);
     },
     version: () => browser.version(),
     async close() {
       await browser.close();
+      await (await touchBrowser)?.close();
       sound.close();
     },
   };
 }
 
 // What a context of Playwright's takes that Firefox's driver cannot give.
-function refuseWhatFirefoxLacks({isMobile, hasTouch, serviceWorkers}) {
-  if (isMobile || hasTouch)
-    throw new NotInThisEngine('Firefox\'s driver emulates no phone: no mobile viewport, no coarse pointer');
+// A phone's view is a window of its size at its ratio: the page asks for a
+// view as wide as the device, which a desktop window gives as it is.
+function refuseWhatFirefoxLacks({serviceWorkers}) {
   if (serviceWorkers === 'block') throw new NotInThisEngine('Firefox\'s driver cannot block service workers for one context');
 }
 
 async function newFirefoxContext(browser, options) {
-  refuseWhatFirefoxLacks(options);
   const context = await browser.createBrowserContext();
   const viewport = {...(options.viewport ?? {width: 1280, height: 720}), deviceScaleFactor: options.deviceScaleFactor ?? 1};
   const pages = [];
   const wrapped = {
     async newPage() {
       const page = await context.newPage();
-      await page.setViewport(viewport);
-      const scripted = new ScriptedPage(firefoxDriver(page, viewport), wrapped);
+      const driver = firefoxDriver(page, viewport);
+      await driver.setViewport({});
+      const scripted = new ScriptedPage(driver, wrapped);
       pages.push(page);
       return scripted;
     },
@@ -71,13 +89,19 @@ function firefoxDriver(page, viewport) {
                        ...values.toReversed().map(value => ({type: 'keyUp', value}))];
       await page.mainFrame().browsingContext.performActions([{type: 'key', id: 'keyboard', actions}]);
     },
-    async pointer(x, y) {
-      await page.mouse.click(x, y);
+    async pointer(x, y, kind) {
+      if (kind === 'touch') await page.touchscreen.tap(x, y);
+      else await page.mouse.click(x, y);
     },
     screenshot: () => page.screenshot().then(bytes => Buffer.from(bytes)),
+    // The screen as large as the view, as Playwright gives it unless told:
+    // the page tells a phone from a tablet by the screen's shorter side.
     async setViewport(size) {
       Object.assign(viewport, size);
       await page.setViewport(viewport);
+      const context = page.mainFrame().browsingContext;
+      await context.userContext.browser.session.send('emulation.setScreenSettingsOverride', {
+        screenArea: {width: viewport.width, height: viewport.height}, contexts: [context.id]});
     },
     close: () => page.close(),
   };
