@@ -188,7 +188,7 @@ async function measureClosing(browser) {
 async function measureLayouts(browser) {
   for (const {name, ...options} of windows) {
     const context = await browser.newContext(options).catch(error => {
-      if (error instanceof NotInThisEngine) row(`screen at ${name}`, error.message, '');
+      if (error instanceof NotInThisEngine) row(`screen at ${name}`, error.message.replace('tested', 'measured'), '');
       else throw error;
     });
     if (!context) continue;

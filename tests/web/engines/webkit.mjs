@@ -68,7 +68,7 @@ export async function launchWebKit() {
   const sessions = new Set();
   return {
     engine: 'webkit',
-    newContext: options => newWebKitContext(driver.url, options, sessions),
+    newContext: (options = {}) => newWebKitContext(driver.url, options, sessions),
     async close() {
       for (const session of sessions) await session.quit().catch(() => {});
       driver.close();
