@@ -76,10 +76,14 @@ web: tools-web
 
 # The browser tests run once in each engine: Chromium by Playwright,
 # Firefox by WebDriver BiDi, WebKitGTK by WebDriver (tests/web/harness.mjs).
+# A run that has not ended in WEB_TEST_SECONDS fails, its processes killed,
+# where a browser, a driver or a server left running would keep it waiting.
 WEB_ENGINES = chromium firefox webkit
+WEB_TEST_SECONDS = 1200
 test-web: web tools-web-tests
 	cd tests/web && for engine in $(WEB_ENGINES); do \
-	  echo "browser tests in $$engine"; ZUBA_BROWSER=$$engine node --test --test-concurrency=$(JOBS) || exit 1; done
+	  echo "browser tests in $$engine"; ZUBA_BROWSER=$$engine timeout --kill-after=30 $(WEB_TEST_SECONDS) \
+	    node --test --test-concurrency=$(JOBS) || exit 1; done
 
 bench-web: web tools-web-tests
 	for engine in $(WEB_ENGINES); do ZUBA_BROWSER=$$engine node bench/web.mjs || exit 1; done
