@@ -80,7 +80,8 @@ export async function launchWebKit() {
 // What a context of Playwright's takes that WebKitGTK's driver cannot give.
 function refuseWhatWebKitLacks({isMobile, hasTouch, serviceWorkers, deviceScaleFactor = 1}) {
   if (isMobile || hasTouch)
-    throw new NotInThisEngine('WebKitGTK\'s driver emulates no phone: no mobile viewport, no touch screen');
+    throw new NotInThisEngine('WebKitGTK\'s driver emulates no phone: no mobile viewport, no device pixel ratio, ' +
+                              'and its pointer is coarse only where the display has a touch screen, which Xvfb has not');
   if (deviceScaleFactor !== 1)
     throw new NotInThisEngine('WebKitGTK\'s driver cannot set the device pixel ratio');
   if (serviceWorkers === 'block') throw new NotInThisEngine('WebKitGTK\'s driver cannot block service workers');
