@@ -4,9 +4,10 @@
 // hash that the build wrote in here: a host that ignores the query, a cache
 // that leaves it out of its key, or an upload half done can serve an old
 // file under the new build's name, and then the install fails and the
-// build kept before stays. A visit gets the page of a build kept whole:
-// this one's, or a new one's once its own worker has kept it whole, in
-// time; the network's page is waited for a while, never for ever.
+// build kept before stays. A visit gets the page of the build kept whole,
+// at once; a new build plays from the visit after its own worker has kept
+// it whole. Another file opened (a licence) comes from the network, or from
+// the kept copy where the network gives nothing for a while.
 // Everything is named from the worker's own folder, so the site works from
 // any folder of a host.
 'use strict';
@@ -15,7 +16,7 @@ var BUILD = '@BUILD@';
 var CACHE_PREFIX = 'zuba ' + self.registration.scope + ' ';
 var CACHE = CACHE_PREFIX + BUILD;
 var PAGE = './';
-// A poor connection's page is given up for the kept copy after this long.
+// A poor connection's file is given up for the kept copy after this long.
 var NETWORK_WAIT_MS = 3000;
 // The build's files, from its one list (site_files.cmake), as the page asks
 // for them and the SHA-256 of each, written in by the build.
@@ -23,10 +24,6 @@ var FILES = '@FILES@'.split(' ').map(function(word) {
   var colon = word.lastIndexOf(':');
   return {name: word.slice(0, colon), sha256: word.slice(colon + 1)};
 });
-
-function hexOf(buffer) {
-  return Array.from(new Uint8Array(buffer), function(byte) { return byte.toString(16).padStart(2, '0'); }).join('');
-}
 
 // A hash as fetch's `integrity` takes it.
 function integrityOf(sha256) {
@@ -88,45 +85,8 @@ function inTime(answer) {
   });
 }
 
-// A file as the cache of the build it names (by ?v=) keeps it, else as this build's.
 function kept(request) {
-  var build = new URL(request.url).searchParams.get('v') || BUILD;
-  return caches.match(request, {cacheName: CACHE_PREFIX + build});
-}
-
-function keptPage(build) {
-  return caches.match(PAGE, {cacheName: CACHE_PREFIX + build});
-}
-
-// Resolves once the registration's new worker has kept its build whole or
-// given up: true where it did.
-function newWorkerKeptItsBuild() {
-  return self.registration.update().then(function(registration) {
-    var worker = registration.installing;
-    if (!worker) return false;
-    return new Promise(function(resolve) {
-      worker.addEventListener('statechange', function() {
-        if (worker.state !== 'installing') resolve(worker.state !== 'redundant');
-      });
-    });
-  });
-}
-
-// The page of the build that the host's page names, where that build is
-// kept whole: this build's, or a new one's once its worker has kept it.
-function pageOfTheHost(request) {
-  return fetch(request, {cache: 'no-cache'}).then(function(response) {
-    if (!response.ok) return undefined;
-    return response.arrayBuffer().then(function(body) {
-      return crypto.subtle.digest('SHA-256', body).then(function(digest) {
-        var page = FILES.find(function(file) { return file.name === PAGE; });
-        if (hexOf(digest) === page.sha256) return keptPage(BUILD);
-        var named = new TextDecoder().decode(body).match(/zuba\.wasm\?v=([0-9a-f]+)/);
-        if (!named) return undefined;
-        return newWorkerKeptItsBuild().then(function(keptWhole) { return keptWhole ? keptPage(named[1]) : undefined; });
-      });
-    });
-  });
+  return caches.match(request, {cacheName: CACHE});
 }
 
 function isThePage(url) {
@@ -137,9 +97,11 @@ function isThePage(url) {
 self.addEventListener('fetch', function(event) {
   var request = event.request;
   if (request.method !== 'GET' || !request.url.startsWith(self.registration.scope)) return;
+  // The game's page is this build's at once, whatever the connection: the
+  // browser meanwhile looks for a new worker, which keeps its build whole
+  // for the visits after.
   if (request.mode === 'navigate' && isThePage(request.url)) {
-    event.respondWith(inTime(pageOfTheHost(request)).then(function(page) { return page || keptPage(BUILD); })
-                          .then(function(page) { return page || fetch(request); }));
+    event.respondWith(kept(PAGE).then(function(page) { return page || fetch(request); }));
     return;
   }
   // Another file opened (a licence): the network's, else the copy kept of it.
