@@ -202,6 +202,23 @@ test('a host that serves the old wasm under the new build\'s name: the old build
   }
 });
 
+for (const licence of ['LICENSE', 'FONT-LICENSE']) {
+  test(`offline, the page's link to ${licence} shows the licence`, async () => {
+    const site = await serveSite();
+    await withBrowser(async browser => {
+      const {context, page} = await openGame(browser, site.origin);
+      await playsToTheNamePrompt(page);
+      await keptForOffline(page);
+      site.goOffline();
+      await page.click(`a[href="${licence}"]`);
+      await page.waitForURL(`**/${licence}`);
+      assert.equal(await page.textContent('pre'), readFileSync(join(siteDir, licence), 'utf8'));
+      await context.close();
+    });
+    site.server.close();
+  });
+}
+
 test('where service workers are unavailable the page plays as it is', async () => {
   const site = await serveSite();
   await withBrowser(async browser => {
