@@ -1,4 +1,5 @@
-// The page's start: laid out for the window from the first; then, once the
+// The game's script, run once the page has shown the game's first picture
+// (first_picture.js): laid out for the window again; then, once the
 // game's runtime is up, the game's side of the page (game.js) is handed to
 // the game, and the player's keys and taps reach it until the end.
 import createRuntime from 'zuba-runtime';
@@ -26,14 +27,14 @@ const elements = {
   status: byId('status'),
 };
 const touchScreen = window.matchMedia('(pointer: coarse)').matches;
-// The page asks for the wasm by its build's version, as for this script:
-// never an old build's wasm with a new build's script.
-const buildQuery = new URL(import.meta.url).search;
+// The wasm of this page's build, as the page preloads it (index.html): never
+// an old build's wasm with a new build's page.
+const wasmUrl = document.querySelector('link[rel=preload][as=fetch]').href;
 
-// The game's runtime (emscripten's Module): it finds the wasm beside this
-// script, takes its exports onto this object, and starts the game.
+// The game's runtime (emscripten's Module): it takes the wasm of the page's
+// build, takes its exports onto this object, and starts the game.
 const runtime = {
-  locateFile: (path, folder) => folder + path + buildQuery,
+  locateFile: () => wasmUrl,
   onRuntimeInitialized: () => startTheGame(),
 };
 const keys = createKeys(runtime);
@@ -57,7 +58,8 @@ document.body.classList.toggle('touch', touchScreen);
 keepFocusOnTap(elements.touchKeys);
 giveKeysBackOnClick(elements.muteSwitch, elements.room);
 byId('upright').addEventListener('click', layout.goOnUpright);
-window.addEventListener('resize', layout.fit);
+// Replaces the first picture's layout (first_picture.js): the same fit, now with the game's typed lines.
+window.onresize = layout.fit;
 if (window.visualViewport) window.visualViewport.addEventListener('resize', field.keepInView);
 layout.fit();
 createRuntime(runtime);
