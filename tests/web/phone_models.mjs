@@ -3,15 +3,15 @@
 // seams the page uses: `visualViewport`, the window's scroll, the focus,
 // `AudioContext` and `WebAssembly`. Each carries every documented behaviour
 // that the page meets, misbehaviour and all, with its source.
-// - A phone's keyboard (`keyboard`): the system keyboard of a focused field.
+// - A phone's keyboard (`iosKeyboard`, `androidKeyboard`): the system keyboard of a focused field.
 //   Sources: developer.chrome.com/blog/viewport-resize-behavior (since
 //   Chrome 108 Android's keyboard resizes only the visual viewport, as iOS's
 //   always has: no window resize, innerHeight unchanged, and
 //   `interactive-widget=resizes-content` in the viewport restores the old
-//   way); the browser facts of the team (../shared/WEB.md, "Phones as
-//   documented": Safari fires no window resize for its keyboard and scrolls
-//   the window itself to bring a focused field into view; iOS opens the
-//   keyboard only for a focus() inside the tap itself).
+//   way); the team's browser facts (WEB.md, "Phones as documented":
+//   Safari fires no window resize for its keyboard and scrolls the window
+//   itself to bring a focused field into view; iOS opens the keyboard only
+//   for a focus() inside the tap itself).
 //   A programmatic focus brings up no keyboard outside a user gesture on
 //   iOS (Apple's answer in WebKit's tracking bug, quoted under Stack
 //   Overflow's question 54049029). Android's back key hides the keyboard and

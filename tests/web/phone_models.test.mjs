@@ -60,12 +60,12 @@ function logFieldFocus() {
 }
 
 const keyboards = [
-  {flavour: 'Android\'s', model: androidKeyboard, tapRefocuses: ['blur', 'focus']},
-  {flavour: 'iOS\'s, which scrolls the window itself', model: iosKeyboard, tapRefocuses: ['focus']},
+  {flavour: 'Android\'s keyboard', model: androidKeyboard, tapRefocuses: ['blur', 'focus']},
+  {flavour: 'iOS\'s keyboard, which scrolls the window itself,', model: iosKeyboard, tapRefocuses: ['focus']},
 ];
 
 for (const {flavour, model, tapRefocuses} of keyboards) {
-  test(`${flavour} keyboard over the visual viewport: the line in view, and the whole screen once it goes`, async () => {
+  test(`${flavour} over the visual viewport: the line in view, and the whole screen once it goes`, async () => {
     const {context, page, problems} = await site.open({...iphoneSideways, init: model});
     await tap(page, 'Enter');
     await waitForDrawn(page, 'your name :');
