@@ -30,7 +30,7 @@ export function chromiumPath() {
 }
 
 export async function launchBrowser() {
-  return chromium.launch({executablePath: chromiumPath(), args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
+  return chromium.launch({executablePath: chromiumPath(), args: ['--no-sandbox']});
 }
 
 // A page of the site with the watch on it; `problems` lists what went wrong.
@@ -240,14 +240,20 @@ export async function resizeTo(page, size) {
   await resized;
 }
 
-// Counts the beeps the page starts (its oscillators) in window.beeps; run
-// in the page.
+// Counts the beeps that sound in window.beeps: the page's oscillators
+// started on audio that runs, as the browser's autoplay policy lets it;
+// run in the page.
 export function countBeeps() {
   window.beeps = 0;
   const createOscillator = AudioContext.prototype.createOscillator;
   AudioContext.prototype.createOscillator = function() {
-    ++window.beeps;
-    return createOscillator.call(this);
+    const oscillator = createOscillator.call(this);
+    const start = oscillator.start;
+    oscillator.start = (...when) => {
+      if (this.state === 'running') ++window.beeps;
+      start.apply(oscillator, when);
+    };
+    return oscillator;
   };
 }
 

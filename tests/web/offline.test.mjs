@@ -250,7 +250,8 @@ test('the home screen finds a manifest, its icons as PNGs of their sizes, a touc
     assert.equal(manifest.background_color, '#000000');
     const icons = [...manifest.icons.map(icon => ({url: new URL(icon.src, links.manifest).href, sizes: icon.sizes})),
                    {url: links.touchIcon, sizes: '180x180'}];
-    assert.deepEqual(manifest.icons.map(icon => icon.sizes), ['192x192', '512x512']);
+    assert.deepEqual(manifest.icons.map(icon => `${icon.sizes} ${icon.purpose}`),
+                     ['192x192 any', '512x512 any', '192x192 maskable', '512x512 maskable']);
     for (const {url, sizes} of icons) {
       const decoded = await page.evaluate(async url => {
         const bitmap = await createImageBitmap(await (await fetch(url)).blob());

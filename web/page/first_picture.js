@@ -12,7 +12,7 @@ import {firstFrame} from 'zuba-first-frame';
 const byId = id => document.getElementById(id);
 const touchScreen = window.matchMedia('(pointer: coarse)').matches;
 // No line is typed before the game has started.
-const noTypedLine = {focused: () => false, keepInView() {}, follow() {}};
+const noTypedLine = {focused: () => false, keepInView() {}, follow() {}, standOnCursor() {}};
 
 // The text mode as the frame needs it: the font's bits of its characters alone.
 function textModeOfTheFrame({glyphs, ...textMode}) {

@@ -8,6 +8,7 @@ import {createField} from './field.js';
 import {keyDownListener, giveKeysBackOnClick} from './keyboard.js';
 import {keepFocusOnTap, keyTapListener, screenTapListener} from './touch.js';
 import {createLayout} from './layout.js';
+import {createSpeaker} from './beep.js';
 import {createGameCalls} from './game.js';
 
 const byId = id => document.getElementById(id);
@@ -22,6 +23,7 @@ const elements = {
   turn: byId('turn'),
   askTurn: byId('ask-turn'),
   tooSmall: byId('too-small'),
+  cannotPlay: byId('cannot-play'),
   screenText: byId('screen-text'),
   lineText: byId('line-text'),
   status: byId('status'),
@@ -40,13 +42,15 @@ const runtime = {
 const keys = createKeys(runtime);
 const field = createField(elements, keys, touchScreen);
 const layout = createLayout(elements, field, touchScreen);
+const speaker = createSpeaker(elements.muteSwitch);
 
 // The game's side of the page, handed to the game, and the listeners of
 // the player's keys and taps until the end.
 function startTheGame() {
   const input = new AbortController();
-  runtime.page = createGameCalls(runtime, {elements, keys, field, layout, endInput: () => input.abort()});
+  runtime.page = createGameCalls(runtime, {elements, keys, field, layout, speaker, endInput: () => input.abort()});
   const whilePlaying = {signal: input.signal};
+  for (const gesture of ['keydown', 'click']) window.addEventListener(gesture, speaker.wake, whilePlaying);
   window.addEventListener('keydown', keyDownListener(elements, keys, field), whilePlaying);
   elements.typing.addEventListener('input', field.takeInput, whilePlaying);
   elements.typing.addEventListener('compositionend', field.matchLine, whilePlaying);
@@ -54,12 +58,34 @@ function startTheGame() {
   elements.canvas.addEventListener('click', screenTapListener(keys, field, touchScreen), whilePlaying);
 }
 
+// Where the game cannot run, the player is told why, with a way to try again.
+function cannotPlay(why) {
+  elements.cannotPlay.querySelector('p').textContent = why;
+  elements.cannotPlay.hidden = false;
+}
+
+// A browser without WebAssembly (Lockdown Mode takes it away) is told so
+// before the runtime is asked for, which would only throw.
+function startTheRuntime() {
+  if (typeof WebAssembly !== 'object') {
+    cannotPlay('This browser runs no WebAssembly, which the game is made of. Where Lockdown Mode is on, turn it ' +
+               'off for this site in Safari\'s settings for the site, then reload the page.');
+    return;
+  }
+  createRuntime(runtime).catch(() => cannotPlay('The game could not be loaded. Check the connection, then reload ' +
+                                                'the page.'));
+}
+
 document.body.classList.toggle('touch', touchScreen);
+// F6, which leaves the game for the page's controls, is a desktop keyboard's:
+// a screen reader on a phone is not told of it.
+if (touchScreen) elements.room.removeAttribute('aria-describedby');
 keepFocusOnTap(elements.touchKeys);
 giveKeysBackOnClick(elements.muteSwitch, elements.room);
 byId('upright').addEventListener('click', layout.goOnUpright);
 // Replaces the first picture's layout (first_picture.js): the same fit, now with the game's typed lines.
-window.onresize = layout.fit;
-if (window.visualViewport) window.visualViewport.addEventListener('resize', field.keepInView);
+window.onresize = layout.windowResized;
+if (window.visualViewport) window.visualViewport.addEventListener('resize', layout.keyboardChanged);
+for (const change of ['focusin', 'focusout']) elements.typing.addEventListener(change, layout.keyboardChanged);
 layout.fit();
-createRuntime(runtime);
+startTheRuntime();
