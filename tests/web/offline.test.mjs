@@ -219,6 +219,27 @@ for (const licence of ['LICENSE', 'FONT-LICENSE']) {
   });
 }
 
+// On a connection that brings nothing, the licence comes from the kept copy
+// once the worker has waited about 3 s for the network, not never.
+test('on a connection that brings nothing, the page\'s link to LICENSE shows the kept licence after a while', async () => {
+  const site = await serveSite();
+  try {
+    await withBrowser(async browser => {
+      const {context, page} = await openGame(browser, site.origin);
+      await playsToTheNamePrompt(page);
+      await keptForOffline(page);
+      site.stall();
+      await page.click('a[href="LICENSE"]');
+      await page.waitForURL('**/LICENSE');
+      assert.equal(await page.textContent('pre'), readFileSync(join(siteDir, 'LICENSE'), 'utf8'));
+      await context.close();
+    });
+  } finally {
+    site.goOffline();
+    site.server.close();
+  }
+});
+
 test('where service workers are unavailable the page plays as it is', async () => {
   const site = await serveSite();
   await withBrowser(async browser => {
