@@ -1,23 +1,14 @@
 // The first picture: before the game's wasm has come, the page shows the
 // game's title as the game draws it, at every window people use, pixel for
 // pixel, in the place where the game then draws it.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {serveSite, launchBrowser} from './harness.mjs';
+import {siteForTests} from './harness.mjs';
 import {pageHooks} from './page_hooks.mjs';
 import {windows} from './windows.mjs';
 import {decodePng} from './png.mjs';
 
-let site;
-let browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const site = siteForTests();
 
 // Keeps every place the canvas was given (its style), from the first on. Run in the page.
 function watchCanvasPlaces() {
@@ -30,7 +21,7 @@ function watchCanvasPlaces() {
 
 for (const {name, ...options} of windows) {
   test(`at ${name}${options.isMobile ? ' (a phone)' : ''} the page shows the game's first frame before the game has come`, async () => {
-    const context = await browser.newContext(options);
+    const context = await site.browser().newContext(options);
     const page = await context.newPage();
     await page.addInitScript(pageHooks);
     await page.addInitScript(watchCanvasPlaces);
@@ -40,7 +31,7 @@ for (const {name, ...options} of windows) {
       await wasmHeld;
       await route.continue();
     });
-    await page.goto(site.origin + '/', {waitUntil: 'commit'});
+    await page.goto(site.origin() + '/', {waitUntil: 'commit'});
     await page.waitForFunction(() => document.getElementById('screen')?.style.width && document.scripts.length >= 2);
     const before = decodePng(await page.screenshot());
     assert.equal(await page.evaluate(() => window.zubaScreens.length), 0, 'the game has drawn nothing yet');

@@ -181,7 +181,8 @@ export async function waitForEnd(page) {
 // first test and closed after its last. `open` opens the game in a fresh
 // page with the tests' hooks (page_hooks.mjs), its screens recorded, its
 // clock paused once the title is drawn; `atNamePrompt` opens it so and goes
-// on to the name prompt; `openAsShipped` opens the page without the hooks.
+// on to the name prompt; `openAsShipped` opens the page without the hooks;
+// `browser` and `origin` give the two for a test that opens its pages itself.
 export function siteForTests() {
   let site;
   let browser;
@@ -195,7 +196,8 @@ export function siteForTests() {
   });
   const open = (options = {}) => openRecordedGame(browser, site.origin, options);
   return {open, atNamePrompt: options => atNamePrompt(open, options),
-          openAsShipped: (options = {}) => openGame(browser, site.origin, options)};
+          openAsShipped: (options = {}) => openGame(browser, site.origin, options),
+          browser: () => browser, origin: () => site.origin};
 }
 
 async function openRecordedGame(browser, origin, options = {}) {
