@@ -1,18 +1,20 @@
 # The two ways in: `make play` builds the game and starts it, `make test`
-# checks the tree's format and lint, builds the game three ways (g++, g++
-# with the sanitizers, clang++) and runs every test in each build, then
-# builds and checks the Debian package, plays the game in nine real
-# terminal emulators under Xvfb (`make test-terminals`) and plays the browser
-# edition (`make web`) in headless Chromium, Firefox and WebKitGTK, plays the Windows edition
-# (`make windows`) under wine, and cross-builds the game for macOS
-# (`make macos-check`, which runs nothing of it). `make bench`, `make bench-web`,
+# checks the tree's format and lint, builds the game four ways (g++, g++
+# with the sanitizers, clang++, and clang++-19 with LLVM's libc++) and runs
+# every test in each build, then builds and checks the Debian package, plays
+# the game in nine real terminal emulators under Xvfb (`make test-terminals`)
+# and plays the browser edition (`make web`) in headless Chromium, Firefox
+# and WebKitGTK, plays the Windows edition (`make windows`) under wine, and
+# cross-builds the game and its unit tests for macOS as a Mac's release build (`make macos-check`,
+# which runs nothing of it). `make bench`, `make bench-web`,
 # `make bench-windows`, `make fuzz`, `make soak` and `make flake-hunt`
 # measure and try the game harder; none of them is part of `make test`.
 # Every build is a preset of CMakePresets.json, in a folder of its own:
 # build/ (play), build-release/ (the benchmarks' too), build-sanitize/,
-# build-clang/, build-fuzz/, build-package/, build-web/, build-windows/,
-# build-macos-arm64/, build-macos-x86_64/. The play path (`make play`)
-# keeps to what a Mac's own make (GNU make 3.81) and sh understand.
+# build-clang/, build-libcxx/, build-fuzz/, build-package/, build-web/,
+# build-windows/, build-macos-arm64/, build-macos-x86_64/. The play path
+# (`make play`) keeps to what a Mac's own make (GNU make 3.81) and sh
+# understand.
 #
 # Each target makes sure of the tools it uses (scripts/ensure-tools, by
 # group), and installs what is missing where it can.
@@ -20,7 +22,8 @@ JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 ROUNDS ?= 10
 
-.PHONY: play build test lint build-release build-sanitize build-clang test-release test-sanitize test-clang \
+.PHONY: play build test lint build-release build-sanitize build-clang build-libcxx test-release test-sanitize \
+  test-clang test-libcxx \
   test-package test-terminals test-web package bench bench-web serve-web fuzz soak flake-hunt web clean \
   windows test-windows bench-windows macos-check
 
@@ -33,14 +36,15 @@ build: tools-play
 
 # Everything `make test` uses is installed in one go first, so that a fresh
 # machine runs the package manager once.
-test: tools-test lint test-release test-sanitize test-clang test-package test-terminals test-web test-windows macos-check
+test: tools-test lint test-release test-sanitize test-clang test-libcxx test-package test-terminals test-web \
+  test-windows macos-check
 
 # make runs each of these once however many targets ask for it.
 tools-%:
 	scripts/ensure-tools $*
 
 tools-test:
-	scripts/ensure-tools lint release clang package terminals web-tests windows-tests macos
+	scripts/ensure-tools lint release clang libcxx package terminals web-tests windows-tests macos
 
 lint: tools-lint
 	scripts/lint
@@ -48,11 +52,12 @@ lint: tools-lint
 build-release: tools-release
 build-sanitize: tools-tests
 build-clang: tools-clang
-build-release build-sanitize build-clang: build-%:
+build-libcxx: tools-libcxx
+build-release build-sanitize build-clang build-libcxx: build-%:
 	cmake --preset $*
 	cmake --build --preset $* -j $(JOBS)
 
-test-release test-sanitize test-clang: test-%: build-%
+test-release test-sanitize test-clang test-libcxx: test-%: build-%
 	ctest --preset $* -j $(JOBS)
 
 package: tools-package
@@ -112,13 +117,14 @@ bench-windows: windows tools-windows-tests
 	cmake --build --preset windows --target windows_probe -j $(JOBS)
 	bench/windows_idle build-windows/zuba.exe build-windows/windows_probe.exe build-windows/bench
 
-# The macOS build check: the game cross-built for both kinds of Mac by Zig's
-# C++ compiler and linked, and the tests a Mac builds compiled; and the set-up
-# script a Mac's `make play` runs, under a plain POSIX sh. Nothing of the
-# Mac's build runs here: no machine here runs a Mach-O program.
-macos-check: build-release tools-macos
+# The macOS build check: the tree configured as a Mac's release build and
+# cross-built for both kinds of Mac by Zig's C++ compiler, the game and the
+# unit tests linked; and the set-up script a Mac's `make play` runs, under a
+# plain POSIX sh. Nothing of the Mac's build runs here: no machine here runs
+# a Mach-O program.
+macos-check: tools-macos
 	tests/macos/ensure_tools_check
-	scripts/macos-check build-release
+	scripts/macos-check $(JOBS)
 
 bench: build-release
 	bench/run build-release
@@ -139,5 +145,5 @@ flake-hunt: build-release build-sanitize web tools-terminals tools-web-tests too
 	scripts/flake-hunt $(ROUNDS)
 
 clean:
-	rm -rf build build-release build-sanitize build-clang build-fuzz build-package build-web build-windows \
+	rm -rf build build-release build-sanitize build-clang build-libcxx build-fuzz build-package build-web build-windows \
 	  build-macos-arm64 build-macos-x86_64

@@ -20,8 +20,8 @@ let origin;
 const loadedFiles = ['index.html', 'style.css', 'zuba.js', 'zuba.wasm'];
 // The networks of the goals, as the browser's own throttling has them.
 const networks = [
-  {name: 'slow 3G', latency: 400, bytesPerSecond: 50 * 1024, goal: '<= 2200 ms'},
-  {name: 'fast 3G', latency: 150, bytesPerSecond: 1.6e6 / 8, goal: '<= 800 ms'},
+  {name: 'slow 3G', latency: 400, bytesPerSecond: 50 * 1024, titleGoal: '<= 600 ms', goal: '<= 1700 ms'},
+  {name: 'fast 3G', latency: 150, bytesPerSecond: 1.6e6 / 8, titleGoal: '', goal: '<= 800 ms'},
 ];
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = [];
@@ -64,9 +64,51 @@ function measureSizes() {
   row('every file of the site (gzip)', `${(all / 1024).toFixed(1)} KB`, '');
 }
 
-// From the navigation's start to the title drawn, on a first visit (a new
-// context: nothing cached), over `network` if one is given.
-async function timeToTitle(browser, at, network) {
+// Keeps, at each animation frame from the page's start, the frame's time,
+// a snapshot of the screen's canvas and its place: a snapshot reads the
+// canvas as this frame paints it, without a context of its own, which would
+// change the page's.
+function watchFrames() {
+  window.canvasFrames = [];
+  const shoot = time => {
+    const canvas = document.getElementById('screen');
+    if (canvas) {
+      const place = canvas.getBoundingClientRect();
+      window.canvasFrames.push({time, place: [place.left, place.top, place.width, place.height].join(), shot: createImageBitmap(canvas)});
+    }
+    requestAnimationFrame(shoot);
+  };
+  requestAnimationFrame(shoot);
+}
+
+// The earliest frame that showed the title as the game draws it: the
+// canvas's pixels and place the same as at the frame after the game drew
+// it. Run in the page.
+async function titleShownAt(playableAt) {
+  const pixelsOf = async shot => {
+    const bitmap = await shot;
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  };
+  const frames = window.canvasFrames;
+  const last = frames.findIndex(frame => frame.time > playableAt);
+  const title = frames[last];
+  const titlePixels = await pixelsOf(title.shot);
+  for (const frame of frames.slice(0, last + 1)) {
+    if (frame.place !== title.place) continue;
+    const pixels = await pixelsOf(frame.shot);
+    if (pixels.every((value, i) => value === titlePixels[i])) return frame.time;
+  }
+  return null;
+}
+
+// From the navigation's start to the title's pixels on the screen, and to
+// the game playable (its title drawn by the game itself, its keys taken),
+// on a first visit (a new context: nothing cached), over `network` if one
+// is given.
+async function timesToTitle(browser, at, network) {
   const context = await browser.newContext();
   const page = await context.newPage();
   if (network) {
@@ -80,40 +122,42 @@ async function timeToTitle(browser, at, network) {
     window.zubaScreens = [];
     const push = window.zubaScreens.push;
     window.zubaScreens.push = function(...screens) {
-      if (this.length === 0) window.titleAt = performance.now();
+      if (this.length === 0) window.playableAt = performance.now();
       return push.apply(this, screens);
     };
   });
+  if (network) await page.addInitScript(watchFrames);
   await page.goto(at + '/');
-  await page.waitForFunction(() => window.titleAt !== undefined, null, {timeout: 60000});
-  const time = await page.evaluate(() => window.titleAt);
+  await page.waitForFunction(() => window.playableAt !== undefined, null, {timeout: 60000});
+  const playable = await page.evaluate(() => window.playableAt);
+  if (network) await page.waitForFunction(at => window.canvasFrames.some(frame => frame.time > at), playable, {timeout: 60000});
+  const title = network ? await page.evaluate(titleShownAt, playable) : null;
   await context.close();
-  return time;
+  return {title, playable};
 }
 
 async function measureStart(browser) {
   const times = [];
-  for (let run = 0; run < 10; ++run) times.push(await timeToTitle(browser, origin));
-  row('navigation to the title drawn (median of 10)', `${median(times).toFixed(0)} ms`, '<= 300 ms');
+  for (let run = 0; run < 10; ++run) times.push((await timesToTitle(browser, origin)).playable);
+  row('navigation to the game playable (median of 10)', `${median(times).toFixed(0)} ms`, '<= 300 ms');
   if (engine !== 'chromium') {
     row('  over slow and fast 3G', `not measured: ${engine}'s driver cannot throttle the network`, '');
     return;
   }
+  const overNetworks = async (at, network, what) => {
+    const runs = [];
+    for (let run = 0; run < 3; ++run) runs.push(await timesToTitle(browser, at, network));
+    row(`over ${network.name} (${network.latency} ms, ${(network.bytesPerSecond / 1024).toFixed(0)} KB/s)${what}, median of 3:`, '', '');
+    row('  the title\'s pixels on the screen', `${median(runs.map(r => r.title)).toFixed(0)} ms`, network.titleGoal);
+    row('  the game playable', `${median(runs.map(r => r.playable)).toFixed(0)} ms`, network.goal);
+  };
   const compressing = await serveSite({gzip: true});
   try {
-    for (const network of networks) {
-      const overNetwork = [];
-      for (let run = 0; run < 3; ++run) overNetwork.push(await timeToTitle(browser, compressing.origin, network));
-      row(`  over ${network.name} (${network.latency} ms, ${(network.bytesPerSecond / 1024).toFixed(0)} KB/s), gzip, ` +
-          'median of 3', `${median(overNetwork).toFixed(0)} ms`, network.goal);
-    }
+    for (const network of networks) await overNetworks(compressing.origin, network, ', gzip');
   } finally {
     compressing.server.close();
   }
-  const plain = [];
-  for (let run = 0; run < 3; ++run) plain.push(await timeToTitle(browser, origin, networks[0]));
-  row(`  over ${networks[0].name} from a server that sends nothing compressed, median of 3`, `${median(plain).toFixed(0)} ms`,
-      '');
+  await overNetworks(origin, networks[0], ' from a server that sends nothing compressed');
 }
 
 async function measureKeyToPaint(browser) {

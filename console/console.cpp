@@ -96,7 +96,7 @@ std::string_view Console::readLine(std::string_view prompt, std::string_view aft
     writeText(after);
     editor_.start(screen_);
     editing_ = true;
-    present(Moment::LineStart);
+    present(operation == Operation::InputNumber ? Moment::NumberStart : Moment::LineStart);
     for (;;) {
         const LineEditor::Step step = editor_.feed(nextLineKey(operation), screen_);
         if (step.beep) presenter_.beep();

@@ -11,15 +11,18 @@ namespace zuba {
 
 // The moments at which the console is about to wait, and so shows the screen.
 enum class Moment : std::uint8_t {
-    KeyPoll,    // a key poll: the screen as a scene left it
-    LineStart,  // a typed line begins: the prompt shows
-    LineKey,    // the typed line waits for its next key
-    Pause,      // a pause, or the report's delay
+    KeyPoll,      // a key poll: the screen as a scene left it
+    LineStart,    // a typed line begins: the prompt shows
+    NumberStart,  // a typed line for a number begins: the prompt shows
+    LineKey,      // the typed line waits for its next key
+    Pause,        // a pause, or the report's delay
 };
 
 // Whether the player is asked for something at this moment: a key, or a
 // typed line; what a record writes down and a screen reader reads out.
-constexpr bool asksThePlayer(Moment moment) { return moment == Moment::KeyPoll || moment == Moment::LineStart; }
+constexpr bool asksThePlayer(Moment moment) {
+    return moment == Moment::KeyPoll || moment == Moment::LineStart || moment == Moment::NumberStart;
+}
 
 // One way of showing the game and of taking its keys: a terminal, a plain
 // record written to a file, a web page. The console's blocking operations

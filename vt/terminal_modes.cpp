@@ -78,10 +78,11 @@ void TerminalModes::askFirstQueries(std::string& out) {
     ++queryRounds_;
 }
 
-// Asked before the game's first shape, in the same frame at the latest,
-// the terminal reports the shape it had before the run.
+// Only where the first queries went out. Asked before the game's first
+// shape, in the same frame at the latest, the terminal reports the shape it
+// had before the run.
 void TerminalModes::askCursorShapeLate(std::string& out) {
-    if (!queriesSent_ || queryRounds_ == 0 || shapeAsked_ || shapeEverSet_ || !asksCursorShape()) return;
+    if (queryRounds_ == 0 || shapeAsked_ || shapeEverSet_ || !asksCursorShape()) return;
     control::decrqssCursorShape(out);
     control::da1(out);
     shapeAsked_ = true;

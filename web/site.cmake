@@ -1,8 +1,10 @@
 # Marks the site in SITE with its build's version: the first 12 hex digits
-# of a hash of every file the page and its offline worker serve. The page
-# asks for its files by that version, and the worker keeps one cache a
-# version: a new build is never served an old build's wasm.
-#   cmake -DSOURCE=<web folder> -DSITE=<site folder> -P site.cmake
+# of a hash of every file the page and its offline worker serve and of the
+# parts written into the page (PARTS, the build's folder of them). The page
+# asks for the wasm by that version; the worker keeps one cache a version,
+# and takes each file only where its content has the SHA-256 written in
+# here: a new build is never kept with an old build's file.
+#   cmake -DSOURCE=<web folder> -DSITE=<site folder> -DPARTS=<page's parts folder> -P site.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/site_files.cmake)
 set(hashes "")
 foreach(file ${zuba_site_versioned} ${zuba_site_unversioned})
@@ -13,11 +15,45 @@ foreach(template ${zuba_site_marked})
   file(SHA256 ${SOURCE}/${template} hash)
   string(APPEND hashes "${template} ${hash}\n")
 endforeach()
+foreach(part ${zuba_page_parts})
+  file(SHA256 ${PARTS}/${part} hash)
+  string(APPEND hashes "${part} ${hash}\n")
+endforeach()
 string(SHA256 build "${hashes}")
 string(SUBSTRING ${build} 0 12 BUILD)
-# The worker's lists of the files it keeps, as the words of a string.
-list(JOIN zuba_site_versioned " " VERSIONED)
-list(JOIN zuba_site_unversioned " " UNVERSIONED)
-foreach(template ${zuba_site_marked})
-  configure_file(${SOURCE}/${template} ${SITE}/${template} @ONLY)
+
+# The page with its parts written in (style.css as STYLE, first_picture.js
+# as FIRST_PICTURE, game.js as GAME). A part that could end the element it
+# stands in stops the build.
+foreach(part ${zuba_page_parts})
+  string(REGEX REPLACE "[.].*" "" name ${part})
+  string(TOUPPER ${name} name)
+  file(READ ${PARTS}/${part} ${name})
+  string(TOLOWER "${${name}}" lower)
+  if(lower MATCHES "</(script|style)|<!--")
+    message(FATAL_ERROR "${part} holds text that would end its element in the page")
+  endif()
 endforeach()
+configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
+
+# The worker's list of the build's files, each as the page asks for it and
+# the SHA-256 of its content, as the words of a string: NAME:SHA256.
+file(SHA256 ${SITE}/index.html hash)
+set(FILES "./:${hash}")
+foreach(file ${zuba_site_versioned})
+  file(SHA256 ${SITE}/${file} hash)
+  string(APPEND FILES " ${file}?v=${BUILD}:${hash}")
+endforeach()
+foreach(file ${zuba_site_unversioned})
+  file(SHA256 ${SITE}/${file} hash)
+  string(APPEND FILES " ${file}:${hash}")
+endforeach()
+configure_file(${SOURCE}/sw.js ${SITE}/sw.js @ONLY)
+
+# A file that an earlier build's list had, and this one's has not, goes.
+file(GLOB present RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM present ${zuba_site_versioned} ${zuba_site_unversioned} ${zuba_site_marked})
+list(TRANSFORM present PREPEND ${SITE}/)
+if(present)
+  file(REMOVE ${present})
+endif()

@@ -20,7 +20,7 @@ static_assert(sizeof(Cell) == 2 && sizeof(Screen::Row) == screenColumns * sizeof
 EM_JS(void, page_show, (const void* cells, int cursorLines, int row, int column, int colour, int beeps, bool asks),
       { Module['page']['show'](cells, cursorLines, row, column, colour, beeps, asks); });
 EM_JS(void, page_read_screen, (), { Module['page']['readScreen'](); });
-EM_JS(void, page_line_starts, (), { Module['page']['lineStarts'](); });
+EM_JS(void, page_line_starts, (bool number), { Module['page']['lineStarts'](number); });
 EM_JS(void, page_line_changed, (), { Module['page']['lineChanged'](); });
 EM_JS(void, page_end, (), { Module['page']['end'](); });
 EM_JS(int, page_next_key, (), { return Module['page']['nextKey'](); });
@@ -32,10 +32,12 @@ EM_ASYNC_JS(void, page_park, (), { await new Promise(function(){}); });
 
 // A screen reader hears the prompt of a typed line with its screen, and then
 // the line itself after each edit; every other screen at its wait for a key.
+// The page is told whether a typed line takes a number, for a phone's keyboard.
 bool WebPresenter::present(const Screen& screen, CursorLook cursor, Moment moment) {
     show(screen, cursor, asksThePlayer(moment) ? Shown::Asking : Shown::Passing);
     switch (moment) {
-        case Moment::LineStart: page_line_starts(); break;
+        case Moment::LineStart: page_line_starts(false); break;
+        case Moment::NumberStart: page_line_starts(true); break;
         case Moment::LineKey: page_line_changed(); break;
         case Moment::KeyPoll:
         case Moment::Pause: break;

@@ -57,7 +57,7 @@ export function chromiumPath() {
 }
 
 async function launchChromium() {
-  return chromium.launch({executablePath: chromiumPath(), args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
+  return chromium.launch({executablePath: chromiumPath(), args: ['--no-sandbox']});
 }
 
 export function launchBrowser() {
@@ -219,7 +219,8 @@ export async function waitForEnd(page) {
 // first test and closed after its last. `open` opens the game in a fresh
 // page with the tests' hooks (page_hooks.mjs), its screens recorded, its
 // clock paused once the title is drawn; `atNamePrompt` opens it so and goes
-// on to the name prompt; `openAsShipped` opens the page without the hooks.
+// on to the name prompt; `openAsShipped` opens the page without the hooks;
+// `browser` and `origin` give the two for a test that opens its pages itself.
 export function siteForTests() {
   let site;
   let browser;
@@ -233,7 +234,8 @@ export function siteForTests() {
   });
   const open = (options = {}) => openRecordedGame(browser, site.origin, options);
   return {open, atNamePrompt: options => atNamePrompt(open, options),
-          openAsShipped: (options = {}) => openGame(browser, site.origin, options)};
+          openAsShipped: (options = {}) => openGame(browser, site.origin, options),
+          browser: () => browser, origin: () => site.origin};
 }
 
 async function openRecordedGame(browser, origin, options = {}) {
@@ -278,14 +280,20 @@ export async function resizeTo(page, size) {
   await resized;
 }
 
-// Counts the beeps the page starts (its oscillators) in window.beeps; run
-// in the page.
+// Counts the beeps that sound in window.beeps: the page's oscillators
+// started on audio that runs, as the browser's autoplay policy lets it;
+// run in the page.
 export function countBeeps() {
   window.beeps = 0;
   const createOscillator = AudioContext.prototype.createOscillator;
   AudioContext.prototype.createOscillator = function() {
-    ++window.beeps;
-    return createOscillator.call(this);
+    const oscillator = createOscillator.call(this);
+    const start = oscillator.start;
+    oscillator.start = (...when) => {
+      if (this.state === 'running') ++window.beeps;
+      start.apply(oscillator, when);
+    };
+    return oscillator;
   };
 }
 

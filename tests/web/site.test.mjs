@@ -12,7 +12,7 @@ const site = siteForTests();
 test('the site holds the page, the game, its offline worker, manifest and icons, the licences, and nothing the tests use', () => {
   assert.deepEqual(readdirSync(siteDir).sort(),
                    ['FONT-LICENSE', 'LICENSE', 'apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'index.html',
-                    'manifest.webmanifest', 'style.css', 'sw.js', 'zuba.js', 'zuba.wasm']);
+                    'manifest.webmanifest', 'sw.js', 'zuba.wasm']);
 });
 
 test('the page loads from a plain static server, asks for nothing else and keeps nothing', async () => {

@@ -23,14 +23,25 @@ export function createField({typing, canvas}, keys, touchScreen) {
   }
 
   // With the system keyboard up, only part of the page is in view (the
-  // visual viewport): the typed line is brought into it.
+  // visual viewport): the typed line is brought into its middle. The window
+  // is scrolled by the page itself, since a keyboard over the visual
+  // viewport leaves the window's own scrolling to it unaware.
   function keepInView() {
     if (document.activeElement !== typing) return;
     const view = window.visualViewport;
     const top = view ? view.offsetTop : 0;
     const height = view ? view.height : window.innerHeight;
     const place = typing.getBoundingClientRect();
-    if (place.top < top || place.bottom > top + height) typing.scrollIntoView({block: 'center'});
+    if (place.top < top || place.bottom > top + height)
+      window.scrollBy(0, (place.top + place.bottom) / 2 - (top + height / 2));
+  }
+
+  // The field stands on the cursor of a typed line, wherever the screen is.
+  function standOnCursor() {
+    if (!touchScreen || cursor.lines === 0) return;
+    const cell = canvas.offsetWidth / COLUMNS;
+    typing.style.left = (Math.min(cursor.column, COLUMNS) - 1) * cell + 'px';
+    typing.style.top = (cursor.row - 1) * cell * CELL_HEIGHT / CELL_WIDTH + 'px';
   }
 
   // On a touch screen, while a typed line is read, the field has the focus
@@ -38,9 +49,7 @@ export function createField({typing, canvas}, keys, touchScreen) {
   function follow() {
     if (!touchScreen) return;
     if (cursor.lines > 0) {
-      const cell = canvas.offsetWidth / COLUMNS;
-      typing.style.left = (Math.min(cursor.column, COLUMNS) - 1) * cell + 'px';
-      typing.style.top = (cursor.row - 1) * cell * CELL_HEIGHT / CELL_WIDTH + 'px';
+      standOnCursor();
       if (document.activeElement !== typing) typing.focus({preventScroll: true});
       keepInView();
     } else if (document.activeElement === typing) {
@@ -56,13 +65,21 @@ export function createField({typing, canvas}, keys, touchScreen) {
   }
 
   return {
-    empty,
     matchLine,
     keepInView,
+    standOnCursor,
     follow,
     followKey,
     focused: () => document.activeElement === typing,
     typesALine: () => cursor.lines > 0,
+    // A typed line begins: the field starts empty, named by the line's
+    // prompt for a screen reader (VoiceOver reads a focused field's name),
+    // with a phone's number keys where the line takes a number.
+    startLine(prompt, number) {
+      empty();
+      typing.setAttribute('aria-label', prompt || 'Typed line');
+      typing.inputMode = number ? 'numeric' : 'text';
+    },
     standOn(shownCursor) {
       cursor = shownCursor;
       follow();

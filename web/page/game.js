@@ -7,7 +7,6 @@ import {COLUMNS, ROWS, readTextMode} from './text_mode.js';
 import {createScreen} from './screen.js';
 import {createBlink} from './blink.js';
 import {createReader} from './reader.js';
-import {createSpeaker} from './beep.js';
 import {createInspection} from './inspection.js';
 
 // The site's files kept for play offline: where the browser has no service
@@ -17,12 +16,11 @@ function keepForOffline() {
 }
 
 // `endInput` stops the page's listening to the player.
-export function createGameCalls(runtime, {elements, keys, field, layout, endInput}) {
+export function createGameCalls(runtime, {elements, keys, field, layout, speaker, endInput}) {
   const textMode = readTextMode(runtime);
   const screen = createScreen(elements.canvas, textMode);
   const blink = createBlink(screen, textMode);
   const reader = createReader(elements, screen);
-  const speaker = createSpeaker(elements.muteSwitch);
   const inspection = createInspection(elements.canvas, screen, textMode);
   let drawnOnce = false;
   return {
@@ -39,10 +37,10 @@ export function createGameCalls(runtime, {elements, keys, field, layout, endInpu
       drawnOnce = true;
     },
     readScreen: reader.readScreen,
-    // A typed line begins: the field starts empty with it.
-    lineStarts() {
-      reader.lineStarts();
-      field.empty();
+    // A typed line begins, of text or of a number (`number`): the field
+    // starts empty with it, named by its prompt.
+    lineStarts(number) {
+      field.startLine(reader.lineStarts(), Boolean(number));
     },
     lineChanged: reader.lineChanged,
     nextKey: keys.nextKey,

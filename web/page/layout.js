@@ -57,8 +57,10 @@ function deviceName() {
 
 export function createLayout({canvas, touchKeys, again, turn, askTurn, tooSmall}, field, touchScreen) {
   const body = document.body;
-  // The window the screen was last fitted to.
-  let laidOutFor = {width: 0, height: 0};
+  // The window the screen was last fitted to, and whether it was taller than wide.
+  let laidOutFor = {width: 0, height: 0, tall: false};
+  // The system keyboard of a typed line took part of the window when last looked at.
+  let keyboardUp = false;
   // The player was asked to turn the phone and went on upright, or turned it.
   let uprightChosen = false;
   let ended = false;
@@ -108,15 +110,10 @@ export function createLayout({canvas, touchKeys, again, turn, askTurn, tooSmall}
     return upright ? uprightPlace(width) : sidewaysPlace(width, height);
   }
 
-  // The whole screen in view at every window, after every resize and turn of
-  // the phone. A system keyboard that comes up for a typed line takes the
-  // bottom of the window: then the screen keeps its size, and the typed line
-  // is kept in view.
-  function fit() {
+  // The whole screen laid out for the window and in view.
+  function layOut() {
     const width = document.documentElement.clientWidth;
     const height = window.innerHeight;
-    const keyboardUp = field.focused() && width === laidOutFor.width && height < laidOutFor.height;
-    if (keyboardUp) return field.keepInView();
     // Taller than wide: only then is the player told to turn the phone.
     const tall = touchScreen && height >= width;
     body.classList.toggle('tall', tall);
@@ -134,14 +131,61 @@ export function createLayout({canvas, touchKeys, again, turn, askTurn, tooSmall}
     askToTurn(tall);
     // The window as the laid out page leaves it: a phone whose page was wider
     // than its window has zoomed out, and a taller window then was no keyboard's.
-    laidOutFor = {width: document.documentElement.clientWidth, height: window.innerHeight};
+    laidOutFor = {width: document.documentElement.clientWidth, height: window.innerHeight, tall};
     const shown = canvas.getBoundingClientRect();
     if (shown.top < 0 || shown.bottom > laidOutFor.height) window.scrollTo(0, 0);
+    field.standOnCursor();
+  }
+
+  // The screen laid out, and the typing field on its cursor.
+  function fit() {
+    layOut();
+    keyboardUp = keyboardTakesRoom();
     field.follow();
+  }
+
+  // Whether the system keyboard of a typed line takes part of the window:
+  // over the bottom of the visual viewport (iOS's, and Android's since
+  // Chrome 108), or by making the window shorter (Firefox's, and Android's
+  // before). The page keeps the viewport's default for Android's keyboard,
+  // no interactive-widget=resizes-content, so that it floats over the page
+  // as iOS's does. A pinch zoom shrinks the visual viewport too, by its scale.
+  function keyboardTakesRoom() {
+    if (!field.focused()) return false;
+    const view = window.visualViewport;
+    const coveredBelow = view && view.height * view.scale < window.innerHeight - 1;
+    const windowShorter = document.documentElement.clientWidth === laidOutFor.width &&
+                          window.innerHeight < laidOutFor.height;
+    return Boolean(coveredBelow || windowShorter);
+  }
+
+  // The keyboard came up, or went: after a resize of the visual viewport, a
+  // change of the field's focus, or a resize of the window that no turn
+  // explains. While it is up the screen keeps its size, and the typed line is
+  // kept in view; once it has gone the screen is laid out again, in view,
+  // whatever scroll the phone gave the page for the field.
+  function keyboardChanged() {
+    const up = keyboardTakesRoom();
+    if (up) field.keepInView();
+    else if (keyboardUp) layOut();
+    keyboardUp = up;
+  }
+
+  // A desktop window is fitted at every resize. On a touch screen only a new
+  // width or a turn lays the screen out again: iOS resizes the window as its
+  // address bar comes and goes in a scroll, which must leave the player where
+  // they scrolled to (the notes), and a keyboard's resize is its own.
+  function windowResized() {
+    const width = document.documentElement.clientWidth;
+    const turned = width !== laidOutFor.width || (window.innerHeight >= width) !== laidOutFor.tall;
+    if (!touchScreen || turned) fit();
+    else keyboardChanged();
   }
 
   return {
     fit,
+    windowResized,
+    keyboardChanged,
     goOnUpright() {
       uprightChosen = true;
       askTurn.hidden = true;

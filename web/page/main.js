@@ -1,4 +1,5 @@
-// The page's start: laid out for the window from the first; then, once the
+// The game's script, run once the page has shown the game's first picture
+// (first_picture.js): laid out for the window again; then, once the
 // game's runtime is up, the game's side of the page (game.js) is handed to
 // the game, and the player's keys and taps reach it until the end.
 import createRuntime from 'zuba-runtime';
@@ -7,6 +8,7 @@ import {createField} from './field.js';
 import {keyDownListener, giveKeysBackOnClick} from './keyboard.js';
 import {keepFocusOnTap, keyTapListener, screenTapListener} from './touch.js';
 import {createLayout} from './layout.js';
+import {createSpeaker} from './beep.js';
 import {createGameCalls} from './game.js';
 
 const byId = id => document.getElementById(id);
@@ -21,31 +23,34 @@ const elements = {
   turn: byId('turn'),
   askTurn: byId('ask-turn'),
   tooSmall: byId('too-small'),
+  cannotPlay: byId('cannot-play'),
   screenText: byId('screen-text'),
   lineText: byId('line-text'),
   status: byId('status'),
 };
 const touchScreen = window.matchMedia('(pointer: coarse)').matches;
-// The page asks for the wasm by its build's version, as for this script:
-// never an old build's wasm with a new build's script.
-const buildQuery = new URL(import.meta.url).search;
+// The wasm of this page's build, as the page preloads it (index.html): never
+// an old build's wasm with a new build's page.
+const wasmUrl = document.querySelector('link[rel=preload][as=fetch]').href;
 
-// The game's runtime (emscripten's Module): it finds the wasm beside this
-// script, takes its exports onto this object, and starts the game.
+// The game's runtime (emscripten's Module): it takes the wasm of the page's
+// build, takes its exports onto this object, and starts the game.
 const runtime = {
-  locateFile: (path, folder) => folder + path + buildQuery,
+  locateFile: () => wasmUrl,
   onRuntimeInitialized: () => startTheGame(),
 };
 const keys = createKeys(runtime);
 const field = createField(elements, keys, touchScreen);
 const layout = createLayout(elements, field, touchScreen);
+const speaker = createSpeaker(elements.muteSwitch);
 
 // The game's side of the page, handed to the game, and the listeners of
 // the player's keys and taps until the end.
 function startTheGame() {
   const input = new AbortController();
-  runtime.page = createGameCalls(runtime, {elements, keys, field, layout, endInput: () => input.abort()});
+  runtime.page = createGameCalls(runtime, {elements, keys, field, layout, speaker, endInput: () => input.abort()});
   const whilePlaying = {signal: input.signal};
+  for (const gesture of ['keydown', 'click']) window.addEventListener(gesture, speaker.wake, whilePlaying);
   window.addEventListener('keydown', keyDownListener(elements, keys, field), whilePlaying);
   elements.typing.addEventListener('input', field.takeInput, whilePlaying);
   elements.typing.addEventListener('compositionend', field.matchLine, whilePlaying);
@@ -53,11 +58,34 @@ function startTheGame() {
   elements.canvas.addEventListener('click', screenTapListener(keys, field, touchScreen), whilePlaying);
 }
 
+// Where the game cannot run, the player is told why, with a way to try again.
+function cannotPlay(why) {
+  elements.cannotPlay.querySelector('p').textContent = why;
+  elements.cannotPlay.hidden = false;
+}
+
+// A browser without WebAssembly (Lockdown Mode takes it away) is told so
+// before the runtime is asked for, which would only throw.
+function startTheRuntime() {
+  if (typeof WebAssembly !== 'object') {
+    cannotPlay('This browser runs no WebAssembly, which the game is made of. Where Lockdown Mode is on, turn it ' +
+               'off for this site in Safari\'s settings for the site, then reload the page.');
+    return;
+  }
+  createRuntime(runtime).catch(() => cannotPlay('The game could not be loaded. Check the connection, then reload ' +
+                                                'the page.'));
+}
+
 document.body.classList.toggle('touch', touchScreen);
+// F6, which leaves the game for the page's controls, is a desktop keyboard's:
+// a screen reader on a phone is not told of it.
+if (touchScreen) elements.room.removeAttribute('aria-describedby');
 keepFocusOnTap(elements.touchKeys);
 giveKeysBackOnClick(elements.muteSwitch, elements.room);
 byId('upright').addEventListener('click', layout.goOnUpright);
-window.addEventListener('resize', layout.fit);
-if (window.visualViewport) window.visualViewport.addEventListener('resize', field.keepInView);
+// Replaces the first picture's layout (first_picture.js): the same fit, now with the game's typed lines.
+window.onresize = layout.windowResized;
+if (window.visualViewport) window.visualViewport.addEventListener('resize', layout.keyboardChanged);
+for (const change of ['focusin', 'focusout']) elements.typing.addEventListener(change, layout.keyboardChanged);
 layout.fit();
-createRuntime(runtime);
+startTheRuntime();

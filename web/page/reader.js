@@ -72,14 +72,16 @@ export function createReader({screenText, lineText, status}, screen) {
 
   return {
     readScreen,
-    // A typed line begins at the cursor: its prompt is read out with the screen.
+    // A typed line begins at the cursor: its prompt is read out with the
+    // screen. Gives the prompt's text, which names the typing field.
     lineStarts() {
       readScreen();
       const cursor = screen.cursor();
-      const rowStart = 2 * (cursor.row - 1) * COLUMNS;
+      const rowStart = (cursor.row - 1) * COLUMNS;
       line = {row: cursor.row, column: cursor.column,
-              prompt: Array.from(screen.cells().subarray(rowStart, rowStart + 2 * (cursor.column - 1)))};
+              prompt: Array.from(screen.cells().subarray(2 * rowStart, 2 * (rowStart + cursor.column - 1)))};
       line.heard = typedLineReading(screen, line);
+      return screen.textOfCells(rowStart, rowStart + cursor.column - 1).trim();
     },
     // The typed line changed or its cursor moved: it is read out as it stands
     // once the keys stop coming for a moment, never the whole screen again.

@@ -1,15 +1,17 @@
-// Joins the page's ES modules and the game's runtime into the one script
-// that a visit loads: each module becomes a closure of its own, in an order
-// where every module comes after those it imports, and hands on only what it
-// exports. The build stops at a cycle of imports, at a name imported that
-// its module does not export, at an export that could change after it is
-// imported (`export let`), and at a file of the page's folder that no module
-// imports.
-//   node join_page.mjs OUT ENTRY [SPECIFIER=FILE ...]
-// ENTRY is the page's first module; each SPECIFIER=FILE names a built module
-// (emscripten's runtime) that a bare import of SPECIFIER stands for, taken
-// as it is. The page's own modules lose their comment lines, blank lines and
-// indents, so a string of theirs never runs across lines.
+// Joins the page's ES modules, the game's runtime and its first frame into
+// the scripts that the page holds: each module becomes a closure of its
+// own, in an order where every module comes after those it imports, and
+// hands on only what it exports; a script declares no name outside itself.
+// The build stops at a cycle of imports, at a name imported that its module
+// does not export, at an export that could change after it is imported
+// (`export let`), and at a file of the page's folder that no script's
+// modules import.
+//   node join_page.mjs OUT:ENTRY [OUT:ENTRY ...] [SPECIFIER=FILE ...]
+// Each OUT:ENTRY joins a script into OUT from its first module, ENTRY, of
+// the page's folder; each SPECIFIER=FILE names a built module (emscripten's
+// runtime, the first frame) that a bare import of SPECIFIER stands for,
+// taken as it is. The page's own modules lose their comment lines, blank
+// lines and indents, so a string of theirs never runs across lines.
 import {readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import {basename, dirname, join, resolve} from 'node:path';
 
@@ -120,9 +122,8 @@ function checkImportedNames(order) {
   }
 }
 
-function checkEveryFileJoined(entry, order) {
-  const folder = dirname(entry);
-  const joined = new Set(order.map(module => module.file));
+function checkEveryFileJoined(folder, orders) {
+  const joined = new Set(orders.flat().map(module => module.file));
   for (const name of readdirSync(folder).filter(name => name.endsWith('.js')))
     if (!joined.has(join(folder, name))) fail(`${join(folder, name)}: no module of the page imports it`);
 }
@@ -140,14 +141,20 @@ function closureOf(module, isEntry) {
   return isEntry ? closure : `const ${variableOf(module)} = ${closure}`;
 }
 
-const [out, entryArgument, ...builtArguments] = process.argv.slice(2);
-if (!out || !entryArgument) fail('usage: node join_page.mjs OUT ENTRY [SPECIFIER=FILE ...]');
+const scriptArguments = process.argv.slice(2).filter(argument => !argument.includes('='));
+const builtArguments = process.argv.slice(2).filter(argument => argument.includes('='));
+if (scriptArguments.length === 0 || scriptArguments.some(argument => !argument.includes(':')))
+  fail('usage: node join_page.mjs OUT:ENTRY [OUT:ENTRY ...] [SPECIFIER=FILE ...]');
 const builtModules = new Map(builtArguments.map(argument => {
   const [specifier, file] = argument.split('=');
   return [specifier, resolve(file)];
 }));
-const entry = resolve(entryArgument);
-const order = modulesInOrder(entry, builtModules);
-checkImportedNames(order);
-checkEveryFileJoined(entry, order);
-writeFileSync(out, order.map(module => closureOf(module, module.file === entry)).join(''));
+const scripts = scriptArguments.map(argument => {
+  const [out, entry] = argument.split(':');
+  return {out, entry: resolve(entry)};
+});
+const orders = scripts.map(({entry}) => modulesInOrder(entry, builtModules));
+orders.forEach(checkImportedNames);
+checkEveryFileJoined(dirname(scripts[0].entry), orders);
+scripts.forEach(({out, entry}, i) =>
+  writeFileSync(out, `{\n${orders[i].map(module => closureOf(module, module.file === entry)).join('')}}\n`));

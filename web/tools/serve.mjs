@@ -26,11 +26,14 @@ function notFound(response) {
 // the system picks); `origin` is where. `folder` is the path the site stands
 // at ('/zuba/'); `headers` go with every file; `gzip` sends files compressed
 // to a browser that asks so. `serve(dir)` serves another build from then on,
-// and `goOffline()` drops every request's connection from then on.
+// `stall()` answers no request from then on, as a connection too poor to
+// bring anything, and `goOffline()` drops every request's connection from
+// then on, the stalled ones too.
 export async function serveFolder({dir, folder = '/', headers = {}, gzip = false, port = 0}) {
-  const state = {dir, offline: false};
+  const state = {dir, offline: false, stalled: false};
   const server = createServer(async (request, response) => {
     if (state.offline) return request.socket.destroy();
+    if (state.stalled) return;
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     if (!path.startsWith(folder)) return notFound(response);
     const relative = path.slice(folder.length);
@@ -54,6 +57,9 @@ export async function serveFolder({dir, folder = '/', headers = {}, gzip = false
     origin: `http://127.0.0.1:${server.address().port}`,
     serve(other) {
       state.dir = other;
+    },
+    stall() {
+      state.stalled = true;
     },
     goOffline() {
       state.offline = true;

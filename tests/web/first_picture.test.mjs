@@ -1,0 +1,53 @@
+// The first picture: before the game's wasm has come, the page shows the
+// game's title as the game draws it, at every window people use, pixel for
+// pixel, in the place where the game then draws it.
+import assert from 'node:assert/strict';
+import {test, siteForTests} from './harness.mjs';
+import {pageHooks} from './page_hooks.mjs';
+import {windows} from './windows.mjs';
+import {decodePng} from './png.mjs';
+
+const site = siteForTests();
+
+// Keeps every place the canvas was given (its style), from the first on. Run in the page.
+function watchCanvasPlaces() {
+  window.canvasPlaces = [];
+  new MutationObserver(() => {
+    const canvas = document.getElementById('screen');
+    if (canvas) window.canvasPlaces.push(canvas.getAttribute('style'));
+  }).observe(document, {subtree: true, attributes: true, attributeFilter: ['style']});
+}
+
+for (const {name, ...options} of windows) {
+  test(`at ${name}${options.isMobile ? ' (a phone)' : ''} the page shows the game's first frame before the game has come`, async () => {
+    const context = await site.browser().newContext(options);
+    const page = await context.newPage();
+    await page.addInitScript(pageHooks);
+    await page.addInitScript(watchCanvasPlaces);
+    let releaseWasm;
+    const wasmHeld = new Promise(release => { releaseWasm = release; });
+    await page.route('**/zuba.wasm*', async route => {
+      await wasmHeld;
+      await route.continue();
+    });
+    await page.goto(site.origin() + '/', {waitUntil: 'commit'});
+    await page.waitForFunction(() => document.getElementById('screen')?.style.width && document.scripts.length >= 2);
+    const before = decodePng(await page.screenshot());
+    assert.equal(await page.evaluate(() => window.zubaScreens.length), 0, 'the game has drawn nothing yet');
+    releaseWasm();
+    await page.waitForFunction(() => window.zubaScreens.length > 0);
+    const drawn = decodePng(await page.screenshot());
+    const blue = [];
+    for (let y = 0; y < drawn.height; ++y)
+      for (let x = 0; x < drawn.width; ++x) {
+        assert.equal(before.at(x, y), drawn.at(x, y), `pixel ${x},${y}`);
+        if (drawn.at(x, y) === '0000aa') blue.push(x);
+      }
+    // A phone held upright shows the ask to turn it over the screen, the game's page as it is.
+    assert.ok(options.isMobile && options.viewport.height > options.viewport.width || blue.length > 500,
+              `${blue.length} of the title's blue pixels`);
+    const places = await page.evaluate(() => new Set(window.canvasPlaces).size);
+    assert.equal(places, 1, 'the first picture stands where the game draws');
+    await context.close();
+  });
+}
