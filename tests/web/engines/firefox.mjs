@@ -49,7 +49,10 @@ export async function launchFirefox() {
 // What a context of Playwright's takes that Firefox's driver cannot give.
 // A phone's view is a window of its size at its ratio: the page asks for a
 // view as wide as the device, which a desktop window gives as it is.
-function refuseWhatFirefoxLacks({serviceWorkers}) {
+function refuseWhatFirefoxLacks({serviceWorkers, javaScriptEnabled = true}) {
+  if (!javaScriptEnabled)
+    throw new NotInThisEngine('Firefox\'s driver turns no page\'s JavaScript off, and the tests read the page ' +
+                              'by scripts of their own in it');
   if (serviceWorkers === 'block') throw new NotInThisEngine('Firefox\'s driver cannot block service workers for one context');
 }
 
@@ -92,6 +95,15 @@ function firefoxDriver(page, viewport) {
     async pointer(x, y, kind) {
       if (kind === 'touch') await page.touchscreen.tap(x, y);
       else await page.mouse.click(x, y);
+    },
+    // By BiDi's network interception: once on, every request waits for a
+    // word, which the requests not routed get at once.
+    async route(pattern, handler) {
+      await page.setRequestInterception(true);
+      page.on('request', request => {
+        if (pattern.test(request.url())) handler({request: () => request, continue: () => request.continue()});
+        else request.continue();
+      });
     },
     screenshot: () => page.screenshot().then(bytes => Buffer.from(bytes)),
     // The screen as large as the view, as Playwright gives it unless told:

@@ -52,12 +52,23 @@ export class ScriptedPage {
     (this.#listeners[name] ??= []).push(listener);
   }
 
+  // A function is called; a string is a script's statements, as Playwright takes it.
   addInitScript(script) {
-    return this.#driver.addInitScript(callOf(script));
+    return this.#driver.addInitScript(typeof script === 'function' ? callOf(script) : script);
   }
 
-  goto(url) {
-    return this.#driver.goto(url);
+  // `commit` returns once the page's document is the URL's, its load still
+  // to come (a request it waits for may be held by a route).
+  async goto(url, {waitUntil = 'load'} = {}) {
+    if (waitUntil !== 'commit') return this.#driver.goto(url);
+    this.#driver.goto(url).catch(() => {});
+    await this.waitForFunction(at => location.href === at, url);
+  }
+
+  // Holds or lets through the requests whose URL matches the glob `url`:
+  // `handler` gets each as a route whose `continue()` sends it on.
+  route(url, handler) {
+    return this.#driver.route(globPattern(url), handler);
   }
 
   reload() {
@@ -80,6 +91,10 @@ export class ScriptedPage {
       if (Date.now() > end) throw new Error(`waitForFunction timed out after ${timeout} ms: ${callOf(fn, arg)}`);
       await new Promise(done => setTimeout(done, lookEveryMs));
     }
+  }
+
+  async waitForURL(url, {timeout = patience} = {}) {
+    await this.waitForFunction(pattern => new RegExp(pattern).test(location.href), globPattern(url).source, {timeout});
   }
 
   async waitForSelector(selector, {timeout = patience} = {}) {
@@ -160,6 +175,12 @@ export class ScriptedPage {
   }
 }
 
+// Playwright's URL glob as a pattern: `**` any characters, `*` any but `/`.
+function globPattern(glob) {
+  const escaped = glob.replace(/[.+?^${}()|[\]\\]/g, '\\$&');
+  return new RegExp('^' + escaped.replace(/\*\*|\*/g, star => star === '**' ? '.*' : '[^/]*') + '$');
+}
+
 function selectorVisible(selector) {
   const element = document.querySelector(selector);
   if (!element) return false;
@@ -178,6 +199,20 @@ class ScriptedLocator {
 
   isVisible() {
     return this.#page.evaluate(selectorVisible, this.#selector);
+  }
+
+  // Waits for the element to be visible, as Playwright's does unless told.
+  waitFor({timeout = patience} = {}) {
+    return this.#page.waitForSelector(this.#selector, {timeout});
+  }
+
+  // The elements under this one that `selector` finds.
+  locator(selector) {
+    return new ScriptedLocator(this.#page, `${this.#selector} ${selector}`);
+  }
+
+  getAttribute(name) {
+    return this.#page.getAttribute(this.#selector, name);
   }
 
   textContent() {

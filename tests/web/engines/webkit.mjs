@@ -78,7 +78,10 @@ export async function launchWebKit() {
 }
 
 // What a context of Playwright's takes that WebKitGTK's driver cannot give.
-function refuseWhatWebKitLacks({isMobile, hasTouch, serviceWorkers, deviceScaleFactor = 1}) {
+function refuseWhatWebKitLacks({isMobile, hasTouch, serviceWorkers, deviceScaleFactor = 1, javaScriptEnabled = true}) {
+  if (!javaScriptEnabled)
+    throw new NotInThisEngine('WebKitGTK\'s driver turns no page\'s JavaScript off, and the tests read the page ' +
+                              'by scripts of their own in it');
   if (isMobile || hasTouch)
     throw new NotInThisEngine('WebKitGTK\'s driver emulates no phone: no mobile viewport, no device pixel ratio, ' +
                               'and its pointer is coarse only where the display has a touch screen, which Xvfb has not');
@@ -178,6 +181,9 @@ function webKitDriver(session, forget) {
     async pointer(x, y, kind) {
       if (kind === 'touch') throw new NotInThisEngine('WebKitGTK\'s driver has no touch screen');
       await session.actions().move({x, y, origin: Origin.VIEWPORT}).press().release().perform();
+    },
+    route() {
+      throw new NotInThisEngine('WebKitGTK\'s driver cannot hold a request: it has no network interception');
     },
     screenshot: async () => Buffer.from(await session.takeScreenshot(), 'base64'),
     // The window takes a new size a while after setRect has answered: each
