@@ -95,16 +95,20 @@ async function buildsPlayed(page, mark) {
 }
 
 // The state a new worker, looked for now, ends its install in: 'redundant'
-// where it failed, 'activated' where it kept its build.
+// where it failed, 'activated' where it kept its build. The worker is the
+// one the update found: Firefox's update() resolves once its install is
+// over, the registration's installing worker gone by then.
 async function newWorkerEnds(page) {
   return page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
+    let found = null;
+    registration.addEventListener('updatefound', () => { found = registration.installing; }, {once: true});
     await registration.update();
-    const worker = registration.installing;
+    const worker = found ?? registration.installing;
     if (!worker) return 'no new worker';
-    return new Promise(done => worker.addEventListener('statechange', () => {
-      if (worker.state === 'redundant' || worker.state === 'activated') done(worker.state);
-    }));
+    const ended = () => worker.state === 'redundant' || worker.state === 'activated';
+    if (ended()) return worker.state;
+    return new Promise(done => worker.addEventListener('statechange', () => { if (ended()) done(worker.state); }));
   });
 }
 
