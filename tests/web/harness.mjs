@@ -282,9 +282,17 @@ export async function resizeTo(page, size) {
 
 // Counts the beeps that sound in window.beeps: the page's oscillators
 // started on audio that runs, as the browser's autoplay policy lets it;
-// run in the page.
+// keeps the page's audio in window.zubaAudios. Run in the page.
 export function countBeeps() {
   window.beeps = 0;
+  window.zubaAudios = [];
+  const Engine = window.AudioContext;
+  window.AudioContext = class extends Engine {
+    constructor(...options) {
+      super(...options);
+      window.zubaAudios.push(this);
+    }
+  };
   const createOscillator = AudioContext.prototype.createOscillator;
   AudioContext.prototype.createOscillator = function() {
     const oscillator = createOscillator.call(this);
@@ -295,6 +303,13 @@ export function countBeeps() {
     };
     return oscillator;
   };
+}
+
+// Waits until the audio the page made runs: Firefox runs it only once its
+// sound output is open, here 1.5 s after the audio is made, and a beep
+// before then sounds late.
+export async function waitForAudio(page) {
+  await page.waitForFunction(() => window.zubaAudios.length > 0 && window.zubaAudios.every(audio => audio.state === 'running'));
 }
 
 // The browser's input protocol, as a phone's system keyboard reaches the page.
