@@ -3,8 +3,8 @@
 // WebKitGTK), on top of a small driver that each engine's WebDriver fills
 // in: run a script in the page, press keys, click or tap at a point, take a
 // shot of the view, size the view, load a URL, add a script run before the
-// page's own. Everything else (waits, locators, the clock, the watch on the
-// page) is built here from those, once for both.
+// page's own, hold a request. Everything else (waits, locators, the clock,
+// the watch on the page) is built here from those, once for both.
 import {writeFileSync} from 'node:fs';
 import {decodePng} from '../png.mjs';
 import {encodePng} from '../../../web/tools/png.mjs';

@@ -183,7 +183,7 @@ function webKitDriver(session, forget) {
       await session.actions().move({x, y, origin: Origin.VIEWPORT}).press().release().perform();
     },
     route() {
-      throw new NotInThisEngine('WebKitGTK\'s driver cannot hold a request: it has no network interception');
+      throw new NotInThisEngine('WebKitGTK\'s driver speaks classic WebDriver, which cannot hold a request');
     },
     screenshot: async () => Buffer.from(await session.takeScreenshot(), 'base64'),
     // The window takes a new size a while after setRect has answered: each
