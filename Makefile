@@ -3,9 +3,9 @@
 # with the sanitizers, clang++, and clang++-19 with LLVM's libc++) and runs
 # every test in each build, then builds and checks the Debian package, plays
 # the game in nine real terminal emulators under Xvfb (`make test-terminals`)
-# and plays the browser edition (`make web`) in headless Chromium, plays the
-# Windows edition (`make windows`) under wine, and cross-builds the game and
-# its unit tests for macOS as a Mac's release build (`make macos-check`,
+# and plays the browser edition (`make web`) in headless Chromium, Firefox
+# and WebKitGTK, plays the Windows edition (`make windows`) under wine, and
+# cross-builds the game and its unit tests for macOS as a Mac's release build (`make macos-check`,
 # which runs nothing of it). `make bench`, `make bench-web`,
 # `make bench-windows`, `make fuzz`, `make soak` and `make flake-hunt`
 # measure and try the game harder; none of them is part of `make test`.
@@ -79,11 +79,19 @@ web: tools-web
 	$(WEB_NODE_PATH) emcmake cmake --preset web
 	$(WEB_NODE_PATH) cmake --build --preset web -j $(JOBS)
 
+# The browser tests run once in each engine: Chromium by Playwright,
+# Firefox by WebDriver BiDi, WebKitGTK by WebDriver (tests/web/harness.mjs).
+# A run that has not ended in WEB_TEST_SECONDS fails, its processes killed,
+# where a browser, a driver or a server left running would keep it waiting.
+WEB_ENGINES = chromium firefox webkit
+WEB_TEST_SECONDS = 1200
 test-web: web tools-web-tests
-	cd tests/web && node --test
+	cd tests/web && for engine in $(WEB_ENGINES); do \
+	  echo "browser tests in $$engine"; ZUBA_BROWSER=$$engine timeout --kill-after=30 $(WEB_TEST_SECONDS) \
+	    node --test --test-concurrency=$(JOBS) || exit 1; done
 
 bench-web: web tools-web-tests
-	node bench/web.mjs
+	for engine in $(WEB_ENGINES); do ZUBA_BROWSER=$$engine node bench/web.mjs || exit 1; done
 
 # The site served on this machine as a host serves it, compressed, at
 # http://127.0.0.1:8000/ (PORT=... for another port).

@@ -4,11 +4,14 @@
 // wake-ups of a waiting game, the closing sequence's frame times, and the
 // screen's scale at the windows people use. Run by `make bench-web`; nothing
 // here is asserted by a test. It measures the page's real time: the clock is
-// left to run.
+// left to run. It measures the engine that ZUBA_BROWSER names (chromium
+// unless told, firefox, webkit); what an engine's driver cannot do (the
+// network's throttling is Chromium's protocol alone) is said in its row.
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
-import {serveSite, launchBrowser, pressKey, waitForText, waitForEnd, siteDir} from '../tests/web/harness.mjs';
+import {serveSite, launchBrowser, pressKey, waitForText, waitForEnd, siteDir, engine} from '../tests/web/harness.mjs';
+import {NotInThisEngine} from '../tests/web/engines/scripted_page.mjs';
 import {pageHooks} from '../tests/web/page_hooks.mjs';
 import {windows, measureLayout} from '../tests/web/windows.mjs';
 
@@ -137,6 +140,10 @@ async function measureStart(browser) {
   const times = [];
   for (let run = 0; run < 10; ++run) times.push((await timesToTitle(browser, origin)).playable);
   row('navigation to the game playable (median of 10)', `${median(times).toFixed(0)} ms`, '<= 300 ms');
+  if (engine !== 'chromium') {
+    row('  over slow and fast 3G', `not measured: ${engine}'s driver cannot throttle the network`, '');
+    return;
+  }
   const overNetworks = async (at, network, what) => {
     const runs = [];
     for (let run = 0; run < 3; ++run) runs.push(await timesToTitle(browser, at, network));
@@ -224,7 +231,11 @@ async function measureClosing(browser) {
 // place, at each window.
 async function measureLayouts(browser) {
   for (const {name, ...options} of windows) {
-    const context = await browser.newContext(options);
+    const context = await browser.newContext(options).catch(error => {
+      if (error instanceof NotInThisEngine) row(`screen at ${name}`, error.message.replace('tested', 'measured'), '');
+      else throw error;
+    });
+    if (!context) continue;
     const page = await context.newPage();
     await page.goto(origin + '/');
     await waitForText(page, 'Press any key');
@@ -252,6 +263,7 @@ try {
   await browser.close();
   site.server.close();
 }
+console.log(`In ${engine}:\n`);
 const width = Math.max(...rows.map(r => r[0].length));
 const widthMeasured = Math.max(...rows.map(r => r[1].length));
 console.log(`| ${'Measure'.padEnd(width)} | ${'Measured'.padEnd(widthMeasured)} | Goal |`);

@@ -1,9 +1,8 @@
 // The first picture: before the game's wasm has come, the page shows the
 // game's title as the game draws it, at every window people use, pixel for
 // pixel, in the place where the game then draws it.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests} from './harness.mjs';
+import {test, siteForTests} from './harness.mjs';
 import {pageHooks} from './page_hooks.mjs';
 import {windows} from './windows.mjs';
 import {decodePng} from './png.mjs';

@@ -2,12 +2,11 @@
 // presses: the page must draw the same screens, in the same order, as the
 // game's plain record of the same keys (tests/golden). The game's own pauses
 // pass on the page's clock, which the test moves on.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync, readdirSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {siteForTests, keyScriptBytes, keyForByte, pressKey, recordedScreens, waitForEnd, waitForDrawn, waitForText,
+import {test, siteForTests, keyScriptBytes, keyForByte, pressKey, recordedScreens, waitForEnd, waitForDrawn, waitForText,
         reportDelayMs, closingMs} from './harness.mjs';
 
 const golden = join(dirname(fileURLToPath(import.meta.url)), '../golden');

@@ -1,17 +1,44 @@
 // What every browser test shares: the built site served by a plain static
-// server on 127.0.0.1 (no special headers) on a port the system picks,
-// Debian's Chromium found on PATH and driven by playwright-core, the page's
-// clock in the test's hands, and a watch on the page that fails the test on
-// any request that leaves the site or fails, and on any error the page logs.
+// server on 127.0.0.1 (no special headers) on a port the system picks, the
+// browser engine that ZUBA_BROWSER names (chromium unless told, firefox or
+// webkit), the page's clock in the test's hands, and a watch on the page
+// that fails the test on any request that leaves the site or fails, and on
+// any error the page logs. The tests drive every engine by Playwright's
+// Page and BrowserContext: Chromium by playwright-core itself, on Debian's
+// Chromium found on PATH; Firefox and WebKitGTK by the same calls, filled
+// in by their WebDriver (engines/). What an engine's driver cannot do ends
+// the test there, said in its output as tested in Chromium only.
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {execFileSync} from 'node:child_process';
 import {join, resolve, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {before, after} from 'node:test';
+import {test as nodeTest, before, after} from 'node:test';
 import {chromium} from 'playwright-core';
 import {serveFolder} from '../../web/tools/serve.mjs';
 import {pageHooks} from './page_hooks.mjs';
+import {launchFirefox} from './engines/firefox.mjs';
+import {launchWebKit} from './engines/webkit.mjs';
+import {NotInThisEngine} from './engines/scripted_page.mjs';
+
+const launchers = {chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit};
+export const engine = process.env.ZUBA_BROWSER || 'chromium';
+if (!launchers[engine]) throw new Error(`ZUBA_BROWSER=${engine}: the engines are ${Object.keys(launchers).join(', ')}`);
+
+// node:test's test, except that a test ended where this engine's driver
+// cannot go on is reported as skipped with the reason, not as failed: a
+// thrown error fails a test even after it has called skip().
+export function test(name, ...rest) {
+  const run = rest.pop();
+  return nodeTest(name, ...rest, async t => {
+    try {
+      await run(t);
+    } catch (error) {
+      if (!(error instanceof NotInThisEngine)) throw error;
+      t.skip(error.message);
+    }
+  });
+}
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webBuild = resolve(process.env.ZUBA_WEB_BUILD || join(here, '../../build-web'));
@@ -29,8 +56,18 @@ export function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
 }
 
-export async function launchBrowser() {
+async function launchChromium() {
   return chromium.launch({executablePath: chromiumPath(), args: ['--no-sandbox']});
+}
+
+export function launchBrowser() {
+  return launchers[engine]();
+}
+
+// Where a test needs what only Chromium's protocol gives (CDP), it says so
+// and ends in the other engines.
+function chromiumOnly(reason) {
+  if (engine !== 'chromium') throw new NotInThisEngine(reason);
 }
 
 // A page of the site with the watch on it; `problems` lists what went wrong.
@@ -133,8 +170,9 @@ export function keyForByte(byte) {
 // keyboard for the keys of its US layout, and the browser's input protocol
 // for the keys that layout lacks (a Finnish layout's letters, the keypad
 // without Num Lock): an object of KeyboardEvent's key and code.
+// WebDriver's key actions choose the code from the key (engines/webdriver_keys.mjs).
 export async function pressKey(page, key) {
-  if (typeof key === 'string') return page.keyboard.press(key);
+  if (typeof key === 'string' || engine !== 'chromium') return page.keyboard.press(key);
   const session = await page.context().newCDPSession(page);
   const event = {key: key.key, code: key.code, modifiers: key.shift ? 8 : 0};
   const text = [...key.key].length === 1 ? {text: key.key} : {};
@@ -244,9 +282,17 @@ export async function resizeTo(page, size) {
 
 // Counts the beeps that sound in window.beeps: the page's oscillators
 // started on audio that runs, as the browser's autoplay policy lets it;
-// run in the page.
+// keeps the page's audio in window.zubaAudios. Run in the page.
 export function countBeeps() {
   window.beeps = 0;
+  window.zubaAudios = [];
+  const Engine = window.AudioContext;
+  window.AudioContext = class extends Engine {
+    constructor(...options) {
+      super(...options);
+      window.zubaAudios.push(this);
+    }
+  };
   const createOscillator = AudioContext.prototype.createOscillator;
   AudioContext.prototype.createOscillator = function() {
     const oscillator = createOscillator.call(this);
@@ -259,8 +305,16 @@ export function countBeeps() {
   };
 }
 
+// Waits until the audio the page made runs: Firefox runs it only once its
+// sound output is open, here 1.5 s after the audio is made, and a beep
+// before then sounds late.
+export async function waitForAudio(page) {
+  await page.waitForFunction(() => window.zubaAudios.length > 0 && window.zubaAudios.every(audio => audio.state === 'running'));
+}
+
 // The browser's input protocol, as a phone's system keyboard reaches the page.
 export async function keyboardOf(page) {
+  chromiumOnly('a phone keyboard\'s composition and commits come by the Chrome DevTools Protocol');
   const cdp = await page.context().newCDPSession(page);
   return {
     // The word so far at each of its letters (the composition), then the word it commits.

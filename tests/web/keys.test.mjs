@@ -3,9 +3,8 @@
 // keypad on a menu. Each key is pressed as a real key event. Keys are
 // handled in order, so a last key whose effect is seen shows that every key
 // before it has been read.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, pressKey, drawnText, waitForDrawn, waitForText, waitForEnd, reportDelayMs} from './harness.mjs';
+import {test, siteForTests, waitForAudio, pressKey, drawnText, waitForDrawn, waitForText, waitForEnd, reportDelayMs} from './harness.mjs';
 
 const site = siteForTests();
 
@@ -56,6 +55,7 @@ for (const {name, keys, line} of editing) {
 
 test('F1 at a typed line does nothing; Up and Alt+letter are refused with the bell', async () => {
   const {context, page} = await site.atNamePrompt({ready: watchKeys});
+  await waitForAudio(page);
   await type(page, ['a', 'F1']);
   assert.equal(await lineEndedByEnter(page, yourName, callname), 'a');
   assert.equal(await page.evaluate(() => window.beeps), 0, 'F1 is ignored without a beep');
@@ -108,6 +108,7 @@ test('keys the browser keeps are left to it', async () => {
 
 test('the mute switch silences the bell', async () => {
   const {context, page} = await site.atNamePrompt({ready: watchKeys});
+  await waitForAudio(page);
   await page.check('#mute');
   await type(page, ['ArrowUp', 'ArrowDown']);
   await lineEndedByEnter(page, yourName, callname);

@@ -4,11 +4,10 @@
 // each pixel of the PC's screen a square of whole device pixels; on a phone
 // held upright across the width with the keys below, held sideways the
 // height with the keys beside, each key in view and big enough for a finger.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
-import {siteForTests, shotsDir, pressKey, waitForDrawn, resizeTo} from './harness.mjs';
+import {test, siteForTests, shotsDir, pressKey, waitForDrawn, resizeTo} from './harness.mjs';
 import {windows, measureLayout} from './windows.mjs';
 import {decodePng} from './png.mjs';
 
@@ -20,6 +19,9 @@ const desktopScales = {
   '1366x657 at 1': 1, '1920x955 at 1': 2, '1536x730 at 1.25': 2, '1280x720 at 1.5': 2, '1440x789 at 2': 3, '1440x900 at 2': 4,
   '2560x1305 at 1': 3,
 };
+// Where a classic scrollbar's gutter takes its width from the window
+// (Firefox here), the scales that differ.
+const desktopScalesBesideScrollbar = {'1440x900 at 2': 3};
 
 const near = (a, b) => Math.abs(a - b) < 0.01;
 
@@ -82,9 +84,11 @@ for (const window of windows) {
                  `(${layout.screen.left.toFixed(2)}, ${layout.screen.top.toFixed(2)}) in ${layout.window.width}x` +
                  `${layout.window.height}, ${scale.toFixed(3)} device px per pixel; screenshot ${shot}`);
     if (!options.isMobile) {
-      assert.equal(scale, desktopScales[name]);
-      assert.ok(Number.isInteger(layout.screen.left * layout.ratio) && Number.isInteger(layout.screen.top * layout.ratio),
-                'on whole device pixels');
+      const besideScrollbar = layout.window.width < options.viewport.width;
+      assert.equal(scale, (besideScrollbar && desktopScalesBesideScrollbar[name]) || desktopScales[name]);
+      // Firefox keeps a box's place in single precision.
+      const whole = css => Math.abs(css * layout.ratio - Math.round(css * layout.ratio)) < 1e-4;
+      assert.ok(whole(layout.screen.left) && whole(layout.screen.top), `on whole device pixels: ${layout.screen.left}, ${layout.screen.top}`);
       assert.deepEqual(layout.keys, [], 'no touch keys');
       await assertWholePixels(page, layout, scale);
     } else if (layout.window.height > layout.window.width) {

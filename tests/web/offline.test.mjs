@@ -3,7 +3,6 @@
 // build's visit gets only the new build's files; the page still plays
 // where service workers are unavailable; and the home screen finds a
 // manifest and icons that decode.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {cpSync, mkdtempSync, appendFileSync, readFileSync, rmSync, existsSync} from 'node:fs';
 import {createServer} from 'node:http';
@@ -11,7 +10,7 @@ import {execFileSync} from 'node:child_process';
 import {tmpdir} from 'node:os';
 import {join, dirname, extname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {serveSite, launchBrowser, openGame, waitForText, siteDir} from './harness.mjs';
+import {test, serveSite, launchBrowser, openGame, waitForText, siteDir} from './harness.mjs';
 
 const webSource = join(dirname(fileURLToPath(import.meta.url)), '../../web');
 const noStore = {'cache-control': 'no-store'};
@@ -27,6 +26,9 @@ async function playsToTheNamePrompt(page) {
   await waitForText(page, 'your name :');
 }
 
+// A browser, or the site served and a browser, for one test, closed however
+// it ends: a test ended where an engine cannot go on would otherwise leave
+// the server listening, and the file's process would never exit.
 async function withBrowser(run) {
   const browser = await launchBrowser();
   try {
@@ -36,10 +38,18 @@ async function withBrowser(run) {
   }
 }
 
+async function withSiteAndBrowser(siteOptions, run) {
+  const site = await serveSite(siteOptions);
+  try {
+    await withBrowser(browser => run(site, browser));
+  } finally {
+    site.server.close();
+  }
+}
+
 for (const folder of ['/', '/zuba/']) {
   test(`after a first visit the game plays offline, from the site at ${folder}`, async () => {
-    const site = await serveSite({folder, headers: noStore});
-    await withBrowser(async browser => {
+    await withSiteAndBrowser({folder, headers: noStore}, async (site, browser) => {
       const {context, page, problems} = await openGame(browser, site.origin, {path: folder});
       await playsToTheNamePrompt(page);
       await keptForOffline(page);
@@ -49,7 +59,6 @@ for (const folder of ['/', '/zuba/']) {
       assert.deepEqual(problems, []);
       await context.close();
     });
-    site.server.close();
   });
 }
 
@@ -86,16 +95,20 @@ async function buildsPlayed(page, mark) {
 }
 
 // The state a new worker, looked for now, ends its install in: 'redundant'
-// where it failed, 'activated' where it kept its build.
+// where it failed, 'activated' where it kept its build. The worker is the
+// one the update found: Firefox's update() resolves once its install is
+// over, the registration's installing worker gone by then.
 async function newWorkerEnds(page) {
   return page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
+    let found = null;
+    registration.addEventListener('updatefound', () => { found = registration.installing; }, {once: true});
     await registration.update();
-    const worker = registration.installing;
+    const worker = found ?? registration.installing;
     if (!worker) return 'no new worker';
-    return new Promise(done => worker.addEventListener('statechange', () => {
-      if (worker.state === 'redundant' || worker.state === 'activated') done(worker.state);
-    }));
+    const ended = () => worker.state === 'redundant' || worker.state === 'activated';
+    if (ended()) return worker.state;
+    return new Promise(done => worker.addEventListener('statechange', () => { if (ended()) done(worker.state); }));
   });
 }
 
@@ -112,9 +125,8 @@ async function cacheHoldsOnly(page, build) {
 
 test('a new build plays whole from the visit after its worker kept it, and its cache replaces the old one whole', async () => {
   const second = secondBuild();
-  const site = await serveSite();
   try {
-    await withBrowser(async browser => {
+    await withSiteAndBrowser({}, async (site, browser) => {
       const {context, page, problems} = await openGame(browser, site.origin);
       await playsToTheNamePrompt(page);
       await keptForOffline(page);
@@ -137,7 +149,6 @@ test('a new build plays whole from the visit after its worker kept it, and its c
       await context.close();
     });
   } finally {
-    site.server.close();
     rmSync(second.dir, {recursive: true, force: true});
   }
 });
@@ -204,8 +215,7 @@ test('a host that serves the old wasm under the new build\'s name: the old build
 
 for (const licence of ['LICENSE', 'FONT-LICENSE']) {
   test(`offline, the page's link to ${licence} shows the licence`, async () => {
-    const site = await serveSite();
-    await withBrowser(async browser => {
+    await withSiteAndBrowser({}, async (site, browser) => {
       const {context, page} = await openGame(browser, site.origin);
       await playsToTheNamePrompt(page);
       await keptForOffline(page);
@@ -215,7 +225,6 @@ for (const licence of ['LICENSE', 'FONT-LICENSE']) {
       assert.equal(await page.textContent('pre'), readFileSync(join(siteDir, licence), 'utf8'));
       await context.close();
     });
-    site.server.close();
   });
 }
 
@@ -241,20 +250,17 @@ test('on a connection that brings nothing, the page\'s link to LICENSE shows the
 });
 
 test('where service workers are unavailable the page plays as it is', async () => {
-  const site = await serveSite();
-  await withBrowser(async browser => {
+  await withSiteAndBrowser({}, async (site, browser) => {
     const {context, page, problems} = await openGame(browser, site.origin, {serviceWorkers: 'block'});
     await playsToTheNamePrompt(page);
     assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null);
     assert.deepEqual(problems, []);
     await context.close();
   });
-  site.server.close();
 });
 
 test('the home screen finds a manifest, its icons as PNGs of their sizes, a touch icon and a theme colour', async () => {
-  const site = await serveSite();
-  await withBrowser(async browser => {
+  await withSiteAndBrowser({}, async (site, browser) => {
     const {context, page, problems} = await openGame(browser, site.origin);
     const links = await page.evaluate(() => ({
       manifest: document.querySelector('link[rel=manifest]').href,
@@ -283,5 +289,4 @@ test('the home screen finds a manifest, its icons as PNGs of their sizes, a touc
     assert.deepEqual(problems, []);
     await context.close();
   });
-  site.server.close();
 });

@@ -3,9 +3,8 @@
 // refuses, punctuation as a phone's keyboard types it, a tap as a key, the
 // end held sideways, the ask to turn a phone held upright, and a screen
 // with too few pixels for the PC's.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, waitForDrawn, waitForEnd, pressKey, tap, resizeTo, countBeeps, keyboardOf}
+import {test, siteForTests, waitForDrawn, waitForEnd, pressKey, tap, resizeTo, countBeeps, keyboardOf}
   from './harness.mjs';
 import {measureLayout} from './windows.mjs';
 

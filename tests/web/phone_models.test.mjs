@@ -4,11 +4,10 @@
 // Lockdown Mode, a page without JavaScript or without its wasm, pull to
 // refresh and double-tap zoom, the home screen's app, and what a screen
 // reader on a phone is told.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {siteForTests, siteDir, waitForDrawn, waitForText, tap, keyboardOf, resizeTo} from './harness.mjs';
+import {test, siteForTests, siteDir, waitForDrawn, waitForText, tap, keyboardOf, resizeTo} from './harness.mjs';
 import {measureLayout} from './windows.mjs';
 import {decodePng} from './png.mjs';
 import {iosKeyboard, androidKeyboard, webkitAudio, lockdownMode, iphoneSideways, iphoneUpright, keyboardIs}

@@ -2,9 +2,8 @@
 // colours with nothing smoothed, blinking in step, and the cursor's shapes.
 // The page's clock stands still between screenshots: each half of a blink
 // is caught whatever a screenshot costs.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, pressKey, waitForDrawn} from './harness.mjs';
+import {test, siteForTests, pressKey, waitForDrawn} from './harness.mjs';
 import {decodePng} from './png.mjs';
 import {readFileSync} from 'node:fs';
 

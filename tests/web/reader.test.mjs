@@ -3,9 +3,8 @@
 // editing keys, in another, once a burst of keys is over. A log of every
 // change to the live regions shows what was announced and how often; the
 // page's accessibility tree shows what a reader finds there.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, pressKey, waitForDrawn, waitForText, waitForEnd, reportDelayMs} from './harness.mjs';
+import {test, siteForTests, pressKey, waitForDrawn, waitForText, waitForEnd, reportDelayMs} from './harness.mjs';
 
 const site = siteForTests();
 // Long enough for the typed line's reading to follow a burst of keys.

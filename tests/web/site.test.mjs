@@ -2,10 +2,9 @@
 // headers, fetches nothing from anywhere else, logs no error, keeps nothing,
 // leaves the window's names alone, speaks to screen readers, and after the
 // end offers a new run.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readdirSync} from 'node:fs';
-import {siteForTests, pressKey, waitForEnd, waitForText, waitForDrawn, drawnText, siteDir, closingFrameMs, closingFrames}
+import {test, siteForTests, pressKey, waitForEnd, waitForText, waitForDrawn, drawnText, siteDir, closingFrameMs, closingFrames}
   from './harness.mjs';
 
 const site = siteForTests();

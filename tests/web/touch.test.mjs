@@ -2,9 +2,8 @@
 // keyboard for typed lines, which types into the hidden field that has the
 // focus while a line is read, as phone keyboards do: by composition, a word
 // at a time, with its own backspace and its corrections.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {siteForTests, waitForDrawn, waitForEnd, recordedScreens, drawnText, closingMs, tap, keyboardOf} from './harness.mjs';
+import {test, siteForTests, waitForDrawn, waitForEnd, recordedScreens, drawnText, closingMs, tap, keyboardOf} from './harness.mjs';
 import {readFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';

@@ -8,9 +8,19 @@ const DESKTOP_MARGIN = 8;
 // CSS pixels: a touch screen whose shorter side has this many is a tablet's.
 const TABLET_SIDE = 600;
 
-// A length in CSS pixels moved to the nearest whole device pixel.
+// A length in CSS pixels moved to the nearest whole device pixel whose
+// place in CSS pixels a browser keeps exactly (a quarter pixel's multiple),
+// where one is within a few: Firefox keeps a box's place in single
+// precision, so that 233 device pixels at a ratio of 1.25 (186.4 CSS
+// pixels) are drawn from the 232nd.
 function onDevicePixel(length, ratio) {
-  return Math.round(length * ratio) / ratio;
+  const nearest = Math.round(length * ratio);
+  for (let away = 0; away <= 8; ++away) {
+    for (const pixels of [nearest - away, nearest + away]) {
+      if (pixels >= 0 && Number.isInteger(pixels / ratio * 4)) return pixels / ratio;
+    }
+  }
+  return nearest / ratio;
 }
 
 // The largest whole multiple of 720 by 400 device pixels in a room.
