@@ -22,6 +22,44 @@ endforeach()
 string(SHA256 build "${hashes}")
 string(SUBSTRING ${build} 0 12 BUILD)
 
+# A SHA-256 in hex as the base64 of its bytes, as an `integrity` takes it.
+function(base64_of_hex hex out)
+  set(digits "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  string(LENGTH ${hex} length)
+  set(text "")
+  # Three bytes (six hex digits) at a time, as four digits of base64; a
+  # shorter last group as fewer digits, padded with "=".
+  foreach(at RANGE 0 ${length} 6)
+    string(SUBSTRING ${hex} ${at} 6 group)
+    string(LENGTH "${group}" digits_in_group)
+    if(digits_in_group EQUAL 0)
+      break()
+    endif()
+    math(EXPR missing "6 - ${digits_in_group}")
+    string(REPEAT 0 ${missing} zeros)
+    math(EXPR bits "0x${group}${zeros}")
+    math(EXPR chars "(${digits_in_group} * 4 + 5) / 6")
+    foreach(place RANGE 1 ${chars})
+      math(EXPR index "(${bits} >> (24 - 6 * ${place})) & 63")
+      string(SUBSTRING ${digits} ${index} 1 digit)
+      string(APPEND text ${digit})
+    endforeach()
+    if(chars LESS 4)
+      math(EXPR pad "4 - ${chars}")
+      string(REPEAT = ${pad} padding)
+      string(APPEND text ${padding})
+    endif()
+  endforeach()
+  set(${out} ${text} PARENT_SCOPE)
+endfunction()
+
+# The wasm's hash, which the page checks the wasm by: a new page that a
+# host serves with an old wasm (an upload half done) tells the player,
+# where the two would otherwise run together.
+file(SHA256 ${SITE}/zuba.wasm wasm_hash)
+base64_of_hex(${wasm_hash} wasm_base64)
+set(WASM_INTEGRITY "sha256-${wasm_base64}")
+
 # The page with its parts written in (style.css as STYLE, first_picture.js
 # as FIRST_PICTURE, game.js as GAME). A part that could end the element it
 # stands in stops the build.

@@ -213,6 +213,30 @@ test('a host that serves the old wasm under the new build\'s name: the old build
   }
 });
 
+test('a first visit while the host still has the old wasm: the player is told to reload, and then the new build plays', async () => {
+  const second = secondBuild();
+  const host = await carelessHost(siteDir, second.site);
+  try {
+    await withBrowser(async browser => {
+      const {context, page, problems} = await openGame(browser, host.origin);
+      const notice = page.locator('#cannot-play');
+      await notice.waitFor();
+      assert.match(await notice.textContent(), /the site is being updated/);
+      assert.equal(await page.evaluate(() => navigator.serviceWorker.getRegistration()), undefined,
+                   'no worker, which would keep the build, before the game runs');
+      host.complete();
+      await page.click('#cannot-play a');
+      await playsToTheNamePrompt(page);
+      assert.deepEqual(await buildsPlayed(page, secondBuildMark), {script: true, wasm: true});
+      assert.deepEqual(problems.filter(problem => !/integrity|SRI/.test(problem)), [], 'only the wasm refused by its hash');
+      await context.close();
+    });
+  } finally {
+    host.server.close();
+    rmSync(second.dir, {recursive: true, force: true});
+  }
+});
+
 for (const licence of ['LICENSE', 'FONT-LICENSE']) {
   test(`offline, the page's link to ${licence} shows the licence`, async () => {
     await withSiteAndBrowser({}, async (site, browser) => {

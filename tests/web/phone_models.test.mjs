@@ -34,6 +34,18 @@ async function assertWholeScreenInView(page, when) {
   assert.ok(screen.top >= 0 && screen.bottom <= window.height, `${when}: ${JSON.stringify(screen)}`);
 }
 
+// iOS gives a line of `inputmode="numeric"` its number pad, which has no
+// Return key (Apple's UIKeyboardType.numberPad, a keypad for PIN entry;
+// its missing Return is the well-known complaint of iPhone developers): at
+// "Press Enter?" an iPhone's player puts the pad away (Safari's Done) and
+// taps the page's own Enter, which must then be in view.
+async function assertEnterKeyInView(page, when) {
+  const {window} = await page.evaluate(measureLayout);
+  const key = await page.locator('#touch-keys [data-key=Enter]').boundingBox();
+  assert.ok(key && key.y >= 0 && key.y + key.height <= window.height && key.x >= 0 &&
+            key.x + key.width <= window.width, `${when}: the Enter key at ${JSON.stringify(key)}`);
+}
+
 // From the name prompt to "Press Enter?" by taps, then unreadable answers
 // typed by the keyboard until its prompt stands on the screen's last rows.
 async function typedLineLowOnTheScreen(page) {
@@ -75,6 +87,7 @@ for (const {flavour, model, tapRefocuses} of keyboards) {
     await page.evaluate(() => window.zubaKeyboard.putAway());
     await keyboardIs(page, false);
     await assertWholeScreenInView(page, 'the keyboard put away');
+    await assertEnterKeyInView(page, 'the keyboard put away');
 
     // A tap on the screen brings the keyboard back, the field blurred and
     // focused again where it kept the focus.

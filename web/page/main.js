@@ -29,14 +29,29 @@ const elements = {
   status: byId('status'),
 };
 const touchScreen = window.matchMedia('(pointer: coarse)').matches;
-// The wasm of this page's build, as the page preloads it (index.html): never
-// an old build's wasm with a new build's page.
-const wasmUrl = document.querySelector('link[rel=preload][as=fetch]').href;
+// The wasm of this page's build, as the page preloads it (index.html), and
+// the hash its content must have: a host that serves an old wasm under the
+// new build's name (an upload half done, a cache that drops the query) is
+// refused, never run with the new build's page.
+const wasmLink = document.querySelector('link[rel=preload][as=fetch]');
+
+// The wasm compiled as it arrives, except where the host gives it another
+// type than application/wasm, which a streaming compile refuses.
+async function loadTheWasm(imports) {
+  const response = await fetch(wasmLink.href, {integrity: wasmLink.integrity, credentials: 'same-origin'});
+  if (!response.ok) throw new Error(`the wasm: HTTP ${response.status}`);
+  const type = (response.headers.get('content-type') || '').split(';')[0].trim().toLowerCase();
+  if (type === 'application/wasm') return WebAssembly.instantiateStreaming(response, imports);
+  return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+}
 
 // The game's runtime (emscripten's Module): it takes the wasm of the page's
 // build, takes its exports onto this object, and starts the game.
 const runtime = {
-  locateFile: () => wasmUrl,
+  instantiateWasm(imports, receive) {
+    loadTheWasm(imports).then(({instance, module}) => receive(instance, module), couldNotLoad);
+    return {};
+  },
   onRuntimeInitialized: () => startTheGame(),
 };
 const keys = createKeys(runtime);
@@ -64,6 +79,11 @@ function cannotPlay(why) {
   elements.cannotPlay.hidden = false;
 }
 
+function couldNotLoad() {
+  cannotPlay('The game could not be loaded whole: the connection failed, or the site is being updated. Reload ' +
+             'the page in a moment.');
+}
+
 // A browser without WebAssembly (Lockdown Mode takes it away) is told so
 // before the runtime is asked for, which would only throw.
 function startTheRuntime() {
@@ -72,8 +92,7 @@ function startTheRuntime() {
                'off for this site in Safari\'s settings for the site, then reload the page.');
     return;
   }
-  createRuntime(runtime).catch(() => cannotPlay('The game could not be loaded. Check the connection, then reload ' +
-                                                'the page.'));
+  createRuntime(runtime).catch(couldNotLoad);
 }
 
 document.body.classList.toggle('touch', touchScreen);
