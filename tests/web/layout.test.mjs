@@ -20,7 +20,7 @@ const desktopScales = {
   '2560x1305 at 1': 3,
 };
 // Where a classic scrollbar's gutter takes its width from the window
-// (Firefox here), the scales that differ.
+// (Firefox and WebKitGTK here), the scales that differ.
 const desktopScalesBesideScrollbar = {'1440x900 at 2': 3};
 
 const near = (a, b) => Math.abs(a - b) < 0.01;

@@ -10,7 +10,8 @@ import {Builder, Origin} from 'selenium-webdriver';
 import {ScriptedPage, NotInThisEngine, watchFromInside} from './scripted_page.mjs';
 
 const patience = 30000;
-// Big enough for the largest window of the tests.
+// Big enough for the largest window of the tests in device pixels: 1440 by
+// 938 CSS pixels, MiniBrowser's frame and all, at a ratio of 2.
 const displaySize = '3000x2000x24';
 
 const commandPath = name => execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
@@ -83,25 +84,36 @@ function refuseWhatWebKitLacks({isMobile, hasTouch, serviceWorkers, deviceScaleF
     throw new NotInThisEngine('WebKitGTK\'s driver turns no page\'s JavaScript off, and the tests read the page ' +
                               'by scripts of their own in it');
   if (isMobile || hasTouch)
-    throw new NotInThisEngine('WebKitGTK\'s driver emulates no phone: no mobile viewport, no device pixel ratio, ' +
-                              'and its pointer is coarse only where the display has a touch screen, which Xvfb has not');
-  if (deviceScaleFactor !== 1)
-    throw new NotInThisEngine('WebKitGTK\'s driver cannot set the device pixel ratio');
+    throw new NotInThisEngine('WebKitGTK\'s driver emulates no phone: no mobile viewport, and its pointer is coarse, ' +
+                              'with touch events, only where the display has a touch screen, which Xvfb has not');
+  if (!Number.isInteger(deviceScaleFactor))
+    throw new NotInThisEngine(`GTK scales a window by whole numbers only, not by ${deviceScaleFactor}`);
   if (serviceWorkers === 'block') throw new NotInThisEngine('WebKitGTK\'s driver cannot block service workers');
 }
 
 async function newWebKitContext(url, options, sessions) {
   refuseWhatWebKitLacks(options);
+  // GTK on X11 scales its windows by the environment's GDK_SCALE, which
+  // gives the page its device pixel ratio: the driver's one environment is
+  // every MiniBrowser's, so each session's is started by env. Its
+  // scrollbars are GTK's classic ones: an overlay scrollbar shows over the
+  // page for a second or so after it loads, wherever the page scrolls, and
+  // over the screen where it spans the window, gone at no event.
+  const scale = options.deviceScaleFactor ?? 1;
   const viewport = {...(options.viewport ?? {width: 1280, height: 720})};
   const wrapped = {
     async newPage() {
       const session = await new Builder().usingServer(url).withCapabilities({
         browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': {binary: miniBrowserPath(), args: ['--automation']},
+        'webkitgtk:browserOptions': {binary: commandPath('env'),
+                                     args: [`GDK_SCALE=${scale}`, miniBrowserPath(), '--automation'],
+                                     useOverlayScrollbars: false},
       }).build();
       sessions.add(session);
       const driver = webKitDriver(session, () => sessions.delete(session));
       await driver.setViewport(viewport);
+      const ratio = await session.executeScript('return devicePixelRatio');
+      if (ratio !== scale) throw new Error(`MiniBrowser started with GDK_SCALE=${scale} shows a ratio of ${ratio}`);
       return new ScriptedPage(driver, wrapped);
     },
     setOffline() {
@@ -179,6 +191,7 @@ function webKitDriver(session, forget) {
       await actions.perform();
     },
     async pointer(x, y, kind) {
+      // The driver's actions of a touch pointer reach the page as a mouse's.
       if (kind === 'touch') throw new NotInThisEngine('WebKitGTK\'s driver has no touch screen');
       await session.actions().move({x, y, origin: Origin.VIEWPORT}).press().release().perform();
     },
