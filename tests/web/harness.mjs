@@ -117,9 +117,10 @@ export const closingMs = closingFrames * closingFrameMs;
 const patience = 30000;
 
 // Waits until the screen that a screen reader is given shows `text`: the
-// game waits for a key there.
+// game waits for a key there. A page still being parsed (just navigated
+// to) may not have that element yet.
 export async function waitForText(page, text) {
-  await page.waitForFunction(t => document.getElementById('screen-text').textContent.includes(t), text,
+  await page.waitForFunction(t => document.getElementById('screen-text')?.textContent.includes(t), text,
                              {timeout: patience});
 }
 
