@@ -1,4 +1,4 @@
-// The first picture: before the game's wasm has come, the page shows the
+// The first picture: before the game's wasm runs, the page shows the
 // game's title as the game draws it, at every window people use, pixel for
 // pixel, in the place where the game then draws it.
 import assert from 'node:assert/strict';
@@ -18,23 +18,33 @@ function watchCanvasPlaces() {
   }).observe(document, {subtree: true, attributes: true, attributeFilter: ['style']});
 }
 
+// Holds the game's wasm once it has come, until window.zubaReleaseGame():
+// the page has laid itself out and loaded whole, with its first picture and
+// nothing of the game's own drawing. `zubaGameHeld` says the wasm is held.
+// Run in the page.
+function holdTheGame() {
+  const compile = {streaming: WebAssembly.instantiateStreaming, whole: WebAssembly.instantiate};
+  const released = new Promise(release => { window.zubaReleaseGame = release; });
+  const held = (how, args) => {
+    window.zubaGameHeld = true;
+    return released.then(() => how.apply(WebAssembly, args));
+  };
+  WebAssembly.instantiateStreaming = (...args) => held(compile.streaming, args);
+  WebAssembly.instantiate = (...args) => held(compile.whole, args);
+}
+
 for (const {name, ...options} of windows) {
   test(`at ${name}${options.isMobile ? ' (a phone)' : ''} the page shows the game's first frame before the game has come`, async () => {
     const context = await site.browser().newContext(options);
     const page = await context.newPage();
     await page.addInitScript(pageHooks);
     await page.addInitScript(watchCanvasPlaces);
-    let releaseWasm;
-    const wasmHeld = new Promise(release => { releaseWasm = release; });
-    await page.route('**/zuba.wasm*', async route => {
-      await wasmHeld;
-      await route.continue();
-    });
-    await page.goto(site.origin() + '/', {waitUntil: 'commit'});
-    await page.waitForFunction(() => document.getElementById('screen')?.style.width && document.scripts.length >= 2);
+    await page.addInitScript(holdTheGame);
+    await page.goto(site.origin() + '/');
+    await page.waitForFunction(() => window.zubaGameHeld);
     const before = decodePng(await page.screenshot());
     assert.equal(await page.evaluate(() => window.zubaScreens.length), 0, 'the game has drawn nothing yet');
-    releaseWasm();
+    await page.evaluate(() => window.zubaReleaseGame());
     await page.waitForFunction(() => window.zubaScreens.length > 0);
     const drawn = decodePng(await page.screenshot());
     const blue = [];

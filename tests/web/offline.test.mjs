@@ -96,19 +96,26 @@ async function buildsPlayed(page, mark) {
 
 // The state a new worker, looked for now, ends its install in: 'redundant'
 // where it failed, 'activated' where it kept its build. The worker is the
-// one the update found: Firefox's update() resolves once its install is
-// over, the registration's installing worker gone by then.
+// one the look found, at its updatefound or as the registration's
+// installing worker once the look is over: Firefox's update() resolves
+// once the install is over, WebKit's may resolve before the event. A look
+// asked for while one is under way (a navigation starts one) joins it and
+// finds no worker of its own, unless that one activated: then the page
+// looks again.
 async function newWorkerEnds(page) {
   return page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
+    const activeBefore = registration.active;
     let found = null;
-    registration.addEventListener('updatefound', () => { found = registration.installing; }, {once: true});
-    await registration.update();
-    const worker = found ?? registration.installing;
-    if (!worker) return 'no new worker';
-    const ended = () => worker.state === 'redundant' || worker.state === 'activated';
-    if (ended()) return worker.state;
-    return new Promise(done => worker.addEventListener('statechange', () => { if (ended()) done(worker.state); }));
+    registration.addEventListener('updatefound', () => { found ??= registration.installing; });
+    for (let look = 0; !found; ++look) {
+      if (look === 10) return 'no new worker';
+      await registration.update();
+      found ??= registration.installing ?? (registration.active !== activeBefore ? registration.active : null);
+    }
+    const ended = () => found.state === 'redundant' || found.state === 'activated';
+    if (ended()) return found.state;
+    return new Promise(done => found.addEventListener('statechange', () => { if (ended()) done(found.state); }));
   });
 }
 

@@ -96,15 +96,6 @@ function firefoxDriver(page, viewport) {
       if (kind === 'touch') await page.touchscreen.tap(x, y);
       else await page.mouse.click(x, y);
     },
-    // By BiDi's network interception: once on, every request waits for a
-    // word, which the requests not routed get at once.
-    async route(pattern, handler) {
-      await page.setRequestInterception(true);
-      page.on('request', request => {
-        if (pattern.test(request.url())) handler({request: () => request, continue: () => request.continue()});
-        else request.continue();
-      });
-    },
     screenshot: () => page.screenshot().then(bytes => Buffer.from(bytes)),
     // The screen as large as the view, as Playwright gives it unless told:
     // the page tells a phone from a tablet by the screen's shorter side.

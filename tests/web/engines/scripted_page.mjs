@@ -3,7 +3,7 @@
 // WebKitGTK), on top of a small driver that each engine's WebDriver fills
 // in: run a script in the page, press keys, click or tap at a point, take a
 // shot of the view, size the view, load a URL, add a script run before the
-// page's own, hold a request. Everything else (waits, locators, the clock,
+// page's own. Everything else (waits, locators, the clock,
 // the watch on the page) is built here from those, once for both.
 import {writeFileSync} from 'node:fs';
 import {decodePng} from '../png.mjs';
@@ -57,18 +57,8 @@ export class ScriptedPage {
     return this.#driver.addInitScript(typeof script === 'function' ? callOf(script) : script);
   }
 
-  // `commit` returns once the page's document is the URL's, its load still
-  // to come (a request it waits for may be held by a route).
-  async goto(url, {waitUntil = 'load'} = {}) {
-    if (waitUntil !== 'commit') return this.#driver.goto(url);
-    this.#driver.goto(url).catch(() => {});
-    await this.waitForFunction(at => location.href === at, url);
-  }
-
-  // Holds or lets through the requests whose URL matches the glob `url`:
-  // `handler` gets each as a route whose `continue()` sends it on.
-  route(url, handler) {
-    return this.#driver.route(globPattern(url), handler);
+  goto(url) {
+    return this.#driver.goto(url);
   }
 
   reload() {

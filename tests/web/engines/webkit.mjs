@@ -195,9 +195,6 @@ function webKitDriver(session, forget) {
       if (kind === 'touch') throw new NotInThisEngine('WebKitGTK\'s driver has no touch screen');
       await session.actions().move({x, y, origin: Origin.VIEWPORT}).press().release().perform();
     },
-    route() {
-      throw new NotInThisEngine('WebKitGTK\'s driver speaks classic WebDriver, which cannot hold a request');
-    },
     screenshot: async () => Buffer.from(await session.takeScreenshot(), 'base64'),
     // The window takes a new size a while after setRect has answered: each
     // size asked for is waited for until the view shows a change.
