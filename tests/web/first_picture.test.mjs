@@ -33,6 +33,14 @@ function holdTheGame() {
   WebAssembly.instantiate = (...args) => held(compile.whole, args);
 }
 
+// WebKitGTK's screenshot is of the view as last painted, which can still be
+// what stood before (a loaded machine paints late): two frames on, what the
+// page has drawn has been painted.
+async function screenshotPainted(page) {
+  await page.evaluate(() => new Promise(painted => requestAnimationFrame(() => requestAnimationFrame(painted))));
+  return page.screenshot();
+}
+
 for (const {name, ...options} of windows) {
   test(`at ${name}${options.isMobile ? ' (a phone)' : ''} the page shows the game's first frame before the game has come`, async () => {
     const context = await site.browser().newContext(options);
@@ -42,11 +50,11 @@ for (const {name, ...options} of windows) {
     await page.addInitScript(holdTheGame);
     await page.goto(site.origin() + '/');
     await page.waitForFunction(() => window.zubaGameHeld);
-    const before = decodePng(await page.screenshot());
+    const before = decodePng(await screenshotPainted(page));
     assert.equal(await page.evaluate(() => window.zubaScreens.length), 0, 'the game has drawn nothing yet');
     await page.evaluate(() => window.zubaReleaseGame());
     await page.waitForFunction(() => window.zubaScreens.length > 0);
-    const drawn = decodePng(await page.screenshot());
+    const drawn = decodePng(await screenshotPainted(page));
     const blue = [];
     for (let y = 0; y < drawn.height; ++y)
       for (let x = 0; x < drawn.width; ++x) {
