@@ -177,7 +177,7 @@ async function measureKeyToPaint(browser) {
   for (let i = 0; i < 40; ++i) {
     await pressKey(page, i % 2 ? 'a' : 'Backspace');
     await page.waitForFunction(count => window.latencies.length > count, i);
-    await page.waitForTimeout(30);  // a quick typist's pace: each key comes to a page at rest
+    await pause(30);  // a quick typist's pace: each key comes to a page at rest
   }
   const latencies = await page.evaluate(() => window.latencies.slice(1));
   row('key press to the changed cells painted (median)', `${median(latencies).toFixed(1)} ms`, '<= 16.7 ms');
@@ -185,10 +185,13 @@ async function measureKeyToPaint(browser) {
   await context.close();
 }
 
+// The page's real time left to run, in every engine alike.
+const pause = milliseconds => new Promise(done => setTimeout(done, milliseconds));
+
 // The wake-ups of a span of the page's real time: the measure is of time passing.
 async function wakeUpsOver(page, milliseconds) {
   const before = await page.evaluate(() => window.wakeUps);
-  await page.waitForTimeout(milliseconds);
+  await pause(milliseconds);
   return (await page.evaluate(() => window.wakeUps)) - before;
 }
 

@@ -91,10 +91,6 @@ export class ScriptedPage {
     await this.waitForFunction(selectorVisible, selector, {timeout});
   }
 
-  waitForTimeout(milliseconds) {
-    return new Promise(done => setTimeout(done, milliseconds));
-  }
-
   locator(selector) {
     return new ScriptedLocator(this, selector);
   }
